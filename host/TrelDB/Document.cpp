@@ -1,0 +1,21 @@
+#include "TrelDB/Document.h"
+
+namespace ZelSystem {
+
+Document::Document() = default;
+Document::~Document() = default;
+
+boost::shared_ptr<Piece> Document::createPiece(QString const& name)
+{
+    return boost::shared_ptr<Piece>(new Piece(name, this));
+}
+
+void Document::addPiece(boost::shared_ptr<Piece> piece)
+{
+    if (!piece)
+        return;
+    piece->inDocument = true;
+    m_pieces.push_back(piece);
+}
+
+} // namespace ZelSystem

@@ -1,0 +1,2 @@
+#pragma once
+#define TRELDB_API __attribute__((visibility("default")))

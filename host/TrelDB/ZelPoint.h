@@ -1,0 +1,43 @@
+#pragma once
+#include "TrelDB/Export.h"
+#include "ZelCore/Point2D.h"
+#include <vector>
+
+namespace ZelSystem {
+
+// A contour point: position, category and per-size grading offsets.
+class TRELDB_API ZelPoint {
+public:
+    enum Category { NoCategory = 0, Corner = 1, CurvePoint = 2, ControlPoint = 3 };
+
+    ZelPoint(double px, double py, Category category);
+    ZelPoint(ZelPoint const& other);
+    ZelPoint& operator=(ZelPoint const& other) = default;
+    ~ZelPoint();
+
+    Category category() const { return m_category; }
+    void setCategory(Category category) { m_category = category; }
+
+    // Notch data: direction and notch type.
+    void setNotch(double dx, double dy, short type);
+    bool hasNotch() const { return m_hasNotch; }
+    double notchX() const { return m_notchX; }
+    double notchY() const { return m_notchY; }
+    short notchType() const { return m_notchType; }
+
+    double x;
+    double y;
+    std::vector<Point2D> gradingOffsets;  // one per size, in nest order
+
+    // Test hook: ZelPoint objects alive in the process.
+    static long liveCount();
+
+private:
+    Category m_category;
+    bool m_hasNotch = false;
+    double m_notchX = 0.0;
+    double m_notchY = 0.0;
+    short m_notchType = 0;
+};
+
+} // namespace ZelSystem

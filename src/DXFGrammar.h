@@ -1,0 +1,31 @@
+#pragma once
+#include "DXFProcessor.h"
+#include "ParseState.h"
+
+#include <boost/spirit/include/classic_grammar.hpp>
+#include <cstddef>
+
+namespace ZelSystem {
+namespace DXF {
+
+// The DXF text grammar. Reads group-code and value lines, fills a ParseState
+// per entity and calls the processor's callbacks in file order.
+struct Grammar : public boost::spirit::classic::grammar<Grammar> {
+    explicit Grammar(Processor* p) : processor(p) {}
+
+    template <typename ScannerT>
+    struct definition;
+
+    struct Result {
+        bool matched = false;   // the file production matched
+        bool complete = false;  // the match ended exactly at last
+        std::size_t length = 0; // characters matched
+    };
+    // Parses [first, last) with the file production, without a skipper.
+    Result parse(char const* first, char const* last) const;
+
+    Processor* processor;  // not owned
+};
+
+} // namespace DXF
+} // namespace ZelSystem

@@ -1,0 +1,142 @@
+#include "DXFImporter.h"
+
+#include "DXFGrammar.h"
+#include "DXFProcessor.h"
+#include "ImportMessages.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QIODevice>
+#include <cstring>
+
+#include "ZelCore/ZelApplication.h"
+
+namespace ZelSystem {
+
+namespace {
+
+struct FormatRow {
+    char const* name;
+    char const* filter;
+    char const* key;
+    int id;
+};
+
+FormatRow const kFormats[] = {
+    {"DXF-NESTER", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF File (*.dxf)\n"), "dxf_nester", 49},
+    {"DXF-AAMA",
+     QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF AAMA File (*.dxf *.aam)\nDXF File (*.dxf)\nDXF AAMA File (*.aam)\n"),
+     "dxf_aama", 50},
+    {"DXF-TIIP", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF-TIIP (*.dxf)"), "dxf_tiip", 51},
+    {"DXF-Basic", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF-Basic (*.dxf)"), "dxf_basic", 52},
+};
+
+// Restores the cursor on every path out of an import.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+DXFImporterFactory::DXFImporterFactory() : ImporterFactory(nullptr) {}
+DXFImporterFactory::~DXFImporterFactory() = default;
+
+std::vector<QString> DXFImporterFactory::supportedFormats() const
+{
+    std::vector<QString> names;
+    for (FormatRow const& row : kFormats)
+        names.push_back(QString::fromLatin1(row.name));
+    return names;
+}
+
+bool DXFImporterFactory::describeFormat(QString const& name, FileFormat& format) const
+{
+    format.name = name;
+    for (FormatRow const& row : kFormats) {
+        if (name == QLatin1String(row.name)) {
+            format.filter = QCoreApplication::translate("ZelSystem::DXFImporter", row.filter);
+            format.id = row.id;
+            format.key = QString::fromLatin1(row.key);
+            return true;
+        }
+    }
+    return false;
+}
+
+boost::shared_ptr<Importer> DXFImporterFactory::createImporter(QString const& name)
+{
+    boost::shared_ptr<DXF::Processor> processor;
+    if (name == QLatin1String("DXF-NESTER")) {
+        // processor comes with the marker import
+    } else if (name == QLatin1String("DXF-Basic")) {
+        // plain processor: see BasicProcessored
+    } else if (name == QLatin1String("DXF-TIIP")) {
+        // processor comes with the TIIP import
+    } else if (name == QLatin1String("DXF-AAMA")) {
+        // processor comes with the AAMA import
+    }
+    return boost::shared_ptr<Importer>(new DXFImporter(processor));
+}
+
+DXFImporter::DXFImporter(boost::shared_ptr<DXF::Processor> processor) : m_processor(processor) {}
+DXFImporter::~DXFImporter() = default;
+
+bool DXFImporter::canImport(Document const& document) const
+{
+    return m_processor && m_processor->canImport(&document);
+}
+
+QWidget* DXFImporter::optionsPanel() { return m_processor ? m_processor->optionsPanel() : nullptr; }
+
+bool DXFImporter::importDocument(Document& document, QIODevice* device, QString const& fileName)
+{
+    if (!m_processor)
+        return false;
+    bool result = false;
+    ZelApplication::instance()->beginCompatSession();
+    if (!device) {
+        emitImportMessage(0, "Error parsing DXF file", true);
+        return false;
+    }
+    if (!m_processor->initProcessing(*device, fileName))
+        return false;
+
+    WaitCursor cursor;
+    emitImportMessage(3, "Now importing, please wait...", true);
+    try {
+        DXF::Grammar grammar(m_processor.get());
+        QByteArray const buffer = device->readAll();
+        char const* first = buffer.constData();
+        // The text ends at the first NUL byte.
+        void const* nul = std::memchr(first, '\0', std::size_t(buffer.size()));
+        char const* last = nul ? static_cast<char const*>(nul) : first + buffer.size();
+
+        DXF::Grammar::Result const parsed = grammar.parse(first, last);
+        if (!parsed.matched) {
+            emitImportMessage(0, "Error parsing DXF file", true);
+        } else if (!m_processor->buildDocument(document)) {
+            emitImportMessage(0, "Error processing DXF file", true);
+        } else {
+            if (parsed.complete)
+                emitImportMessage(3, "Import done successfully", false);
+            else
+                emitImportMessage(1, "Import done partially", false);
+            result = true;
+        }
+    } catch (...) {
+        emitImportMessage(3, "Unexpected error while importing", true);
+        result = false;
+    }
+    return result;
+}
+
+DXFImporterFactory* pluginFactory()
+{
+    static DXFImporterFactory factory;
+    return &factory;
+}
+
+} // namespace ZelSystem

@@ -1,0 +1,80 @@
+#include "DXFRecords.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZelSystem {
+namespace DXF {
+
+Point& Point::operator*=(double s)
+{
+    x *= s;
+    y *= s;
+    return *this;
+}
+
+void Polyline::scale(double s)
+{
+    for (Point& v : vertices)
+        v *= s;
+}
+
+void Line::scale(double s)
+{
+    start.x *= s;
+    start.y *= s;
+    end.x *= s;
+    end.y *= s;
+}
+
+void Text::scale(double s)
+{
+    x *= s;
+    y *= s;
+    height *= s;
+}
+
+void Insert::scale(double s)
+{
+    x *= s;
+    y *= s;
+}
+
+void Block::scale(double s)
+{
+    for (Polyline& p : polylines)
+        p.scale(s);
+    for (Point& p : points)
+        p *= s;
+    for (Point& p : punchHoles)
+        p *= s;
+    for (Line& l : lines)
+        l.scale(s);
+    for (Text& t : texts)
+        t.scale(s);
+    x *= s;
+    y *= s;
+}
+
+void scaleObjectsInSection(Section& section, double s)
+{
+    for (Block& b : section.blocks)
+        b.scale(s);
+    for (Insert& i : section.inserts)
+        i.scale(s);
+}
+
+bool isSamePos(Point const& a, Point const& b)
+{
+    if (!(std::fabs(a.x - b.x) <= 1e-12 * std::max(std::fabs(a.x), std::fabs(b.x))))
+        return false;
+    return std::fabs(a.y - b.y) <= 1e-12 * std::max(std::fabs(a.y), std::fabs(b.y));
+}
+
+bool isSamePos(Point const& a, Point const& b, double tolerance)
+{
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+} // namespace DXF
+} // namespace ZelSystem
