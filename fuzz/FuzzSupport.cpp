@@ -1,0 +1,41 @@
+#include "FuzzSupport.h"
+
+#include "DXFImporter.h"
+#include "TrelDB/Document.h"
+#include "ZelCore/HostRecord.h"
+#include "ZelCore/MessageBoxCloser.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace TrelFuzz {
+
+void initHost(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    static QTemporaryDir settings;
+    QCoreApplication::setOrganizationName("TrelFuzz");
+    QCoreApplication::setApplicationName("TrelFuzz");
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    static ZelSystem::MessageBoxCloser closer;
+}
+
+void importBytes(char const* format, uint8_t const* data, size_t size)
+{
+    ZelSystem::HostRecord::instance().clear();
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<char const*>(data), int(size));
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    ZelSystem::Document document;
+    boost::shared_ptr<ZelSystem::Importer> importer =
+        ZelSystem::pluginFactory()->createImporter(QString::fromLatin1(format));
+    importer->importDocument(document, &device, QStringLiteral("fuzz.dxf"));
+    // Modal boxes opened during the import were answered by the closer's timer.
+    QCoreApplication::processEvents();
+}
+
+} // namespace TrelFuzz
