@@ -34,8 +34,9 @@ QString ZelLocale::formatPercentage(double value, Options options) const
     QLocale loc = m_locale;
     loc.setNumberOptions(options & OmitGroupSeparator ? QLocale::OmitGroupSeparator
                                                       : QLocale::DefaultNumberOptions);
-    // Shortest text that reads back to the same double.
-    QString text = loc.toString(value * 100.0, 'g', QLocale::FloatingPointShortest);
+    // 15 significant digits hide the rounding of the product: 0.07 shows
+    // as "7 %", not "7.000000000000001 %".
+    QString text = loc.toString(value * 100.0, 'g', 15);
     if (options & WithUnit)
         text += QStringLiteral(" %");
     return text;
