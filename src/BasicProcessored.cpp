@@ -7,6 +7,8 @@
 #include "TrelDB/ZelContour.h"
 #include "ZelCore/ZelApplication.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QList>
 #include <QSettings>
 #include <QStringList>
@@ -71,6 +73,12 @@ BasicProcessored::BasicProcessored()
     }
     unit = panel->unit();
     scale = panel->scale();
+    // Follow the user's choices, for when the host deletes the panel first.
+    if (QComboBox* box = panel->findChild<QComboBox*>(QStringLiteral("selectUnit")))
+        QObject::connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), panel,
+                         [this]() { unit = panel->unit(); });
+    if (QLineEdit* edit = panel->findChild<QLineEdit*>(QStringLiteral("editScale")))
+        QObject::connect(edit, &QLineEdit::textChanged, panel, [this]() { scale = panel->scale(); });
 }
 
 BasicProcessored::~BasicProcessored()

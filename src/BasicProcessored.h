@@ -27,7 +27,7 @@ public:
     void onBeginSection(ParseState const& state) override;
     void onEndSection(ParseState const& state) override;
 
-private:
+protected:
     // Owned; the host may reparent and delete it first.
     QPointer<DXFOptionsWidget> panel;
     QTextCodec* codec;
@@ -35,6 +35,8 @@ private:
     double scale;
     double tolerance;
     QString fileName;
+
+private:
     // Last unit read from the panel, for when the panel is gone.
     Unit unit;
     // Polyline list of the open "ENTITIES" block, else null.

@@ -68,9 +68,10 @@ void DXFOptionsWidget::setScale(double scale)
 {
     if (!isValidScale(scale))
         return;
-    m_ui->editScale->setText(ZelLocale().formatPercentage(scale, ZelLocale::WithUnit));
-    // Keep the exact value: the percentage text may read back a bit off.
+    // The exact value stays while the field shows its text, which may read
+    // back a bit off.
     m_scale = scale;
+    m_ui->editScale->setText(ZelLocale().formatPercentage(scale, ZelLocale::WithUnit));
 }
 
 bool DXFOptionsWidget::isValidScale(double scale)
@@ -81,6 +82,8 @@ bool DXFOptionsWidget::isValidScale(double scale)
 
 void DXFOptionsWidget::scaleTextChanged(QString const& text)
 {
+    if (text == ZelLocale().formatPercentage(m_scale, ZelLocale::WithUnit))
+        return;
     ZelLocale::ParseResult const r = ZelLocale().parsePercentage(text.trimmed());
     if (r.ok && r.complete && isValidScale(r.value))
         m_scale = r.value;
@@ -90,11 +93,8 @@ void DXFOptionsWidget::scaleEditingFinished()
 {
     // Show the scale in use when the field was left with one that is not.
     ZelLocale::ParseResult const r = ZelLocale().parsePercentage(m_ui->editScale->text().trimmed());
-    if (!(r.ok && r.complete && isValidScale(r.value))) {
-        double const kept = m_scale;
-        m_ui->editScale->setText(ZelLocale().formatPercentage(kept, ZelLocale::WithUnit));
-        m_scale = kept;
-    }
+    if (!(r.ok && r.complete && isValidScale(r.value)))
+        m_ui->editScale->setText(ZelLocale().formatPercentage(m_scale, ZelLocale::WithUnit));
 }
 
 bool DXFOptionsWidget::ImportSewingLine() const { return m_ui->checkSewing->isChecked(); }
