@@ -1,5 +1,6 @@
 #include "DXFImporter.h"
 
+#include "BasicProcessored.h"
 #include "DXFGrammar.h"
 #include "DXFProcessor.h"
 #include "ImportMessages.h"
@@ -72,7 +73,7 @@ boost::shared_ptr<Importer> DXFImporterFactory::createImporter(QString const& na
     if (name == QLatin1String("DXF-NESTER")) {
         // processor comes with the marker import
     } else if (name == QLatin1String("DXF-Basic")) {
-        // plain processor: see BasicProcessored
+        processor.reset(new DXF::BasicProcessored);
     } else if (name == QLatin1String("DXF-TIIP")) {
         // processor comes with the TIIP import
     } else if (name == QLatin1String("DXF-AAMA")) {

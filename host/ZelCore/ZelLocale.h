@@ -7,7 +7,9 @@
 namespace ZelSystem {
 
 // Locale-aware number texts of the host. Percentages are shown as the value
-// times 100 followed by " %", e.g. 1.0 -> "100 %" and 0.125 -> "12.5 %".
+// times 100 (15 significant digits) followed by " %", e.g. 1.0 -> "100 %"
+// and 0.125 -> "12.5 %". Reading takes the locale's decimal and group
+// separators, a point as decimal separator too, and digits of any script.
 class ZELCORE_API ZelLocale {
 public:
     enum Option {

@@ -1,0 +1,47 @@
+#pragma once
+#include "DXFProcessor.h"
+
+#include <QPointer>
+#include <QString>
+
+class QTextCodec;
+
+namespace ZelSystem {
+namespace DXF {
+
+class DXFOptionsWidget;
+
+// "DXF-Basic": every block with a polyline becomes a piece of corner
+// contours, internal lines and texts. The ENTITIES section counts as one
+// more block, named "ENTITIES".
+class BasicProcessored : public BasicProcessor {
+public:
+    BasicProcessored();
+    ~BasicProcessored() override;
+
+    QWidget* optionsPanel() override;
+    bool initProcessing(QIODevice& device, QString const& fileName) override;
+    bool buildDocument(Document& document) override;
+
+    void onNewEntity(ParseState const& state) override;
+    void onBeginSection(ParseState const& state) override;
+    void onEndSection(ParseState const& state) override;
+
+protected:
+    // Owned; the host may reparent and delete it first.
+    QPointer<DXFOptionsWidget> panel;
+    QTextCodec* codec;
+    double unitScale;
+    double scale;
+    double tolerance;
+    QString fileName;
+
+private:
+    // Last unit read from the panel, for when the panel is gone.
+    Unit unit;
+    // Polyline list of the open "ENTITIES" block, else null.
+    std::list<Polyline>* entitiesPolylines;
+};
+
+} // namespace DXF
+} // namespace ZelSystem
