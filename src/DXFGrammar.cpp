@@ -60,8 +60,11 @@ inline Iter lineStop(Iter it, Iter end)
 
 inline bool literal(Iter& it, Iter end, char const* s, std::size_t n)
 {
-    if (std::size_t(end - it) < n || std::memcmp(it, s, n) != 0)
+    if (std::size_t(end - it) < n)
         return false;
+    for (std::size_t i = 0; i < n; ++i)  // codes and markers are short
+        if (it[i] != s[i])
+            return false;
     it += n;
     return true;
 }
