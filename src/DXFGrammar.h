@@ -23,6 +23,8 @@ struct Grammar : public boost::spirit::classic::grammar<Grammar> {
     };
     // Parses [first, last) with the file production, without a skipper.
     Result parse(char const* first, char const* last) const;
+    // Spirit's own entry, used by the one above.
+    using boost::spirit::classic::grammar<Grammar>::parse;
 
     Processor* processor;  // not owned
 };

@@ -26,14 +26,15 @@ void BasicProcessor::onNewATTDEF(ParseState const&) {}
 void BasicProcessor::onNewCircle(ParseState const&) {}
 void BasicProcessor::onNewArc(ParseState const&) {}
 
-void BasicProcessor::onNewEntity(ParseState const&)
+void BasicProcessor::onNewEntity(ParseState const& state)
 {
     // Inside a block or a polyline the grammar reports no other entity: one
     // arriving here means the block failed and is being read again at
-    // section level. Close it so its contents are not filed a second time.
+    // section level. End it (through the processor's own onEndBlock) so its
+    // contents are not filed a second time.
     currentVertices = nullptr;
     if (currentPolylines)
-        BasicProcessor::onEndBlock(ParseState());
+        onEndBlock(state);
 }
 
 void BasicProcessor::onBeginSection(ParseState const& state)

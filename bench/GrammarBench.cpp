@@ -1,0 +1,205 @@
+// Throughput of the DXF grammar with the entity collector over a generated
+// pattern file (a BLOCKS section of many blocks with polylines, texts,
+// points and lines, then an ENTITIES section of inserts), with peak memory.
+//
+// Usage: GrammarBench [MEGABYTES] [RUNS]   (defaults: 60 and 5)
+#include "DXFGrammar.h"
+#include "DXFProcessor.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace ZelSystem::DXF;
+
+namespace {
+
+long peakKilobytes()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct Generator {
+    std::string out;
+    unsigned seed = 12345;
+
+    double coordinate()
+    {
+        seed = seed * 1103515245u + 12345u;
+        return double(seed % 2000000u) / 1000.0 - 1000.0;
+    }
+    void group(char const* code, std::string const& value)
+    {
+        out += code;
+        out += '\n';
+        out += value;
+        out += '\n';
+    }
+    void real(char const* code, double v)
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.4f", v);
+        group(code, buffer);
+    }
+    void entity(char const* name) { group("  0", name); }
+
+    void block(int n)
+    {
+        entity("BLOCK");
+        group("  8", "1");
+        group("  2", "PIECE" + std::to_string(n));
+        group(" 70", "0");
+        real(" 10", 0.0);
+        real(" 20", 0.0);
+        for (int p = 0; p < 4; ++p) {
+            entity("POLYLINE");
+            group("  8", p == 0 ? "1" : "8");
+            group(" 66", "1");
+            group(" 70", p == 0 ? "1" : "0");
+            for (int v = 0; v < 30; ++v) {
+                entity("VERTEX");
+                group("  8", p == 0 ? "1" : "8");
+                real(" 10", coordinate());
+                real(" 20", coordinate());
+            }
+            entity("SEQEND");
+            group("  8", "1");
+        }
+        for (int t = 0; t < 3; ++t) {
+            entity("TEXT");
+            group("  8", "1");
+            real(" 10", coordinate());
+            real(" 20", coordinate());
+            real(" 40", 0.5);
+            group("  1", t == 0 ? "Piece Name: PIECE" + std::to_string(n) : "Size: M");
+        }
+        for (int q = 0; q < 5; ++q) {
+            entity("POINT");
+            group("  8", q < 3 ? "4" : "13");
+            real(" 10", coordinate());
+            real(" 20", coordinate());
+            real(" 30", 0.0);
+            real(" 50", 90.0);
+        }
+        for (int l = 0; l < 2; ++l) {
+            entity("LINE");
+            group("  8", "7");
+            real(" 10", coordinate());
+            real(" 20", coordinate());
+            real(" 11", coordinate());
+            real(" 21", coordinate());
+        }
+        entity("ENDBLK");
+    }
+
+    int generate(std::size_t bytes)
+    {
+        entity("SECTION");
+        group("  2", "HEADER");
+        group("  9", "$ACADVER");
+        group("  1", "AC1009");
+        entity("ENDSEC");
+        entity("SECTION");
+        group("  2", "BLOCKS");
+        int blocks = 0;
+        while (out.size() < bytes)
+            block(blocks++);
+        entity("ENDSEC");
+        entity("SECTION");
+        group("  2", "ENTITIES");
+        for (int n = 0; n < blocks; ++n) {
+            entity("INSERT");
+            group("  8", "1");
+            group("  2", "PIECE" + std::to_string(n));
+            real(" 10", 0.0);
+            real(" 20", 0.0);
+        }
+        entity("ENDSEC");
+        out += "  0\nEOF\n";
+        return blocks;
+    }
+};
+
+// Receives the callbacks and drops them: the grammar alone.
+struct NullProcessor : BasicProcessor {
+    void onNewATTDEF(ParseState const&) override {}
+    void onNewVertex(ParseState const&) override {}
+    void onNewPoint(ParseState const&) override {}
+    void onNewText(ParseState const&) override {}
+    void onNewLine(ParseState const&) override {}
+    void onNewCircle(ParseState const&) override {}
+    void onNewArc(ParseState const&) override {}
+    void onNewEntity(ParseState const&) override {}
+    void onBeginPolyline(ParseState const&) override {}
+    void onEndPolyline(ParseState const&) override {}
+    void onBeginBlock(ParseState const&) override {}
+    void onEndBlock(ParseState const&) override {}
+    void onNewInsert(ParseState const&) override {}
+    void onBeginSection(ParseState const&) override {}
+    void onEndSection(ParseState const&) override {}
+};
+
+template <typename ProcessorT>
+double run(std::string const& text, std::size_t* blocks)
+{
+    auto const start = std::chrono::steady_clock::now();
+    ProcessorT processor;
+    Grammar::Result const r = Grammar(&processor).parse(text.data(), text.data() + text.size());
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!r.complete) {
+        std::fprintf(stderr, "GrammarBench: the generated file did not parse completely\n");
+        std::exit(1);
+    }
+    if (blocks) {
+        *blocks = 0;
+        for (Section const& s : processor.sections)
+            *blocks += s.blocks.size();
+    }
+    return seconds;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double const megabytes = argc > 1 ? std::atof(argv[1]) : 60.0;
+    int const runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    Generator generator;
+    int const blocks = generator.generate(std::size_t(megabytes * 1024 * 1024));
+    std::string const& text = generator.out;
+    double const mb = double(text.size()) / (1024.0 * 1024.0);
+    long const baseKb = peakKilobytes();
+    std::printf("file: %.1f MiB, %d blocks (%d vertices)\n", mb, blocks, blocks * 120);
+
+    // First run alone, so the peak memory is that of one parse + collect.
+    std::size_t collected = 0;
+    std::vector<double> full{run<BasicProcessor>(text, &collected)};
+    long const peakKb = peakKilobytes();
+    for (int i = 1; i < runs; ++i)
+        full.push_back(run<BasicProcessor>(text, nullptr));
+    std::vector<double> grammarOnly;
+    for (int i = 0; i < runs; ++i)
+        grammarOnly.push_back(run<NullProcessor>(text, nullptr));
+
+    std::printf("parse + collect: %.1f MB/s (median of %d, %.3f s), %zu blocks collected\n", mb / median(full), runs,
+                median(full), collected);
+    std::printf("grammar only:    %.1f MB/s (median of %d, %.3f s)\n", mb / median(grammarOnly), runs,
+                median(grammarOnly));
+    std::printf("peak memory: %.1f MiB with the text, %.1f MiB for the text, %.1f MiB above it (%.2f x the file)\n",
+                peakKb / 1024.0, baseKb / 1024.0, (peakKb - baseKb) / 1024.0, (peakKb - baseKb) / 1024.0 / mb);
+    return 0;
+}

@@ -1,0 +1,335 @@
+// The entity collector, fed by the grammar (or directly by its callbacks
+// where the grammar cannot produce the order), checked on the record tree.
+#include "DXFGrammar.h"
+#include "DXFProcessor.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace ZelSystem::DXF;
+using TrelTest::dxfLines;
+
+namespace {
+
+typedef std::vector<std::string> Lines;
+
+Lines operator+(Lines a, Lines const& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Lines section(char const* name, Lines const& body)
+{
+    return Lines{"0", "SECTION", "2", name} + body + Lines{"0", "ENDSEC"};
+}
+Lines block(char const* name, Lines const& body)
+{
+    return Lines{"0", "BLOCK", "2", name} + body + Lines{"0", "ENDBLK"};
+}
+Lines vertex(char const* x, char const* y)
+{
+    return {"0", "VERTEX", "10", x, "20", y};
+}
+Lines polyline(std::vector<std::pair<char const*, char const*>> const& points)
+{
+    Lines lines{"0", "POLYLINE", "66", "1"};
+    for (auto const& p : points)
+        lines = lines + vertex(p.first, p.second);
+    return lines + Lines{"0", "SEQEND"};
+}
+Lines text(char const* value) { return {"0", "TEXT", "10", "1", "20", "2", "1", value}; }
+
+Grammar::Result collect(Processor& processor, Lines const& sections)
+{
+    std::string const dxf = dxfLines(sections + Lines{"0", "EOF"});
+    return Grammar(&processor).parse(dxf.data(), dxf.data() + dxf.size());
+}
+
+std::vector<std::pair<double, double>> xy(std::list<Point> const& points)
+{
+    std::vector<std::pair<double, double>> out;
+    for (Point const& p : points)
+        out.emplace_back(p.x, p.y);
+    return out;
+}
+
+typedef std::vector<std::pair<double, double>> XY;
+
+Block const& onlyBlock(BasicProcessor const& p)
+{
+    EXPECT_EQ(p.sections.size(), 1u);
+    EXPECT_EQ(p.sections.front().blocks.size(), 1u);
+    return p.sections.front().blocks.front();
+}
+
+TEST(Collector, DropsRepeatedVerticesAndClosesOnTheFirstVertex)
+{
+    BasicProcessor p;
+    collect(p, section("BLOCKS", block("A", Lines{"0", "POLYLINE", "70", "1"} +
+                                                Lines{"0", "VERTEX", "8", "5", "10", "0", "20", "0"} + vertex("0", "0") +
+                                                vertex("1", "0") + vertex("1", "0") + vertex("1", "1") +
+                                                Lines{"0", "VERTEX", "8", "7", "10", "0", "20", "0"} +
+                                                Lines{"0", "SEQEND"})));
+    Block const& b = onlyBlock(p);
+    ASSERT_EQ(b.polylines.size(), 1u);
+    Polyline const& pl = b.polylines.front();
+    EXPECT_EQ(pl.flags, 1);
+    EXPECT_EQ(xy(pl.vertices), (XY{{0, 0}, {1, 0}, {1, 1}, {0, 0}}));
+    EXPECT_EQ(pl.vertices.back().layer, 5);  // a copy of the first vertex, not the last one read
+    EXPECT_EQ(p.currentVertices, nullptr);
+}
+
+TEST(Collector, RunningIndexIsSharedAndDegenerateEntitiesAreDropped)
+{
+    BasicProcessor p;
+    collect(p, section("BLOCKS",
+                       block("A", polyline({{"0", "0"}, {"1", "0"}}) +
+                                      Lines{"0", "LINE", "8", "9", "10", "0", "20", "0", "11", "2", "21", "0"} +
+                                      Lines{"0", "LINE", "10", "3", "20", "3", "11", "3", "21", "3"} +
+                                      polyline({{"5", "5"}, {"5", "5"}, {"5", "5"}}) + polyline({}) +
+                                      Lines{"0", "LINE", "10", "0", "20", "0", "11", "0", "21", "1"})));
+    Block const& b = onlyBlock(p);
+    ASSERT_EQ(b.polylines.size(), 1u);
+    EXPECT_EQ(b.polylines.front().index, 0);
+    ASSERT_EQ(b.lines.size(), 2u);
+    EXPECT_EQ(b.lines.front().index, 1);
+    EXPECT_EQ(b.lines.back().index, 4);  // the two removed polylines took 2 and 3
+    Line const& l = b.lines.front();
+    EXPECT_EQ(l.layer, 9);
+    EXPECT_EQ(l.start.layer, 0);
+    EXPECT_EQ(l.end.layer, 0);
+    EXPECT_EQ(l.end.kind, 0);
+    EXPECT_EQ(l.end.x, 2.0);
+}
+
+TEST(Collector, FilesPointsTextsAndInsertsWithTheirFields)
+{
+    BasicProcessor p;
+    collect(p, section("BLOCKS",
+                       Lines{"0", "BLOCK", "8", "3", "2", "A", "70", "64", "10", "7", "20", "8"} +
+                           Lines{"0", "POINT", "8", "4", "10", "1", "20", "2", "30", "3", "39", "4", "40", "9", "50",
+                                 "5"} +
+                           Lines{"0", "TEXT", "8", "2", "10", "1", "20", "2", "40", "0.5", "50", "90", "1", "T", "7",
+                                 "STD"} +
+                           Lines{"0", "ENDBLK"}) +
+                   section("ENTITIES", Lines{"0", "INSERT", "2", "A", "8", "6", "10", "3", "20", "4", "50", "30",
+                                             "42", "2", "999", "BUNDLE:3"}));
+    ASSERT_EQ(p.sections.size(), 2u);
+    Block const& b = p.sections.front().blocks.front();
+    EXPECT_EQ(b.layer, 3);
+    EXPECT_EQ(b.name, "A");
+    EXPECT_EQ(b.flags, 64);
+    EXPECT_EQ(b.x, 7.0);
+    EXPECT_EQ(b.y, 8.0);
+    ASSERT_EQ(b.points.size(), 1u);
+    Point const& pt = b.points.front();
+    EXPECT_EQ(pt.layer, 4);
+    EXPECT_EQ(std::vector<double>({pt.x, pt.y, pt.z, pt.thickness, pt.angle, pt.t}),
+              std::vector<double>({1, 2, 3, 4, 5, 0}));
+    ASSERT_EQ(b.texts.size(), 1u);
+    Text const& t = b.texts.front();
+    EXPECT_EQ(t.layer, 2);
+    EXPECT_EQ(std::vector<double>({t.x, t.y, t.height, t.angle}), std::vector<double>({1, 2, 0.5, 90}));
+    EXPECT_EQ(t.text, "T");
+    EXPECT_EQ(t.style, "");
+    Section const& entities = p.sections.back();
+    ASSERT_EQ(entities.inserts.size(), 1u);
+    Insert const& i = entities.inserts.front();
+    EXPECT_EQ(i.layer, 6);
+    EXPECT_EQ(i.name, "A");
+    EXPECT_EQ(std::vector<double>({i.x, i.y, i.rotation, i.scaleY}), std::vector<double>({3, 4, 0, 0}));
+    EXPECT_EQ(i.bundle, 0);
+}
+
+TEST(Collector, TextsGoToTheBlockOrElseTheSection)
+{
+    BasicProcessor p;
+    collect(p, section("BLOCKS", text("before") + block("A", text("inside")) + text("after")));
+    ASSERT_EQ(p.sections.size(), 1u);
+    Section const& s = p.sections.front();
+    ASSERT_EQ(s.texts.size(), 2u);
+    EXPECT_EQ(s.texts.front().text, "before");
+    EXPECT_EQ(s.texts.back().text, "after");
+    ASSERT_EQ(s.blocks.front().texts.size(), 1u);
+    EXPECT_EQ(s.blocks.front().texts.front().text, "inside");
+}
+
+TEST(Collector, DropsEntitiesOutsideTheirLists)
+{
+    // The grammar never gives these orders; the collector ignores them.
+    BasicProcessor p;
+    ParseState s;
+    s.text = "lost";
+    p.onNewText(s);
+    p.onBeginBlock(s);
+    p.onBeginPolyline(s);
+    p.onNewVertex(s);
+    p.onNewPoint(s);
+    p.onNewLine(s);
+    p.onNewInsert(s);
+    s.name = "E";
+    p.onBeginSection(s);
+    p.onEndSection(s);
+    p.onNewText(s);
+    p.onNewInsert(s);
+    ASSERT_EQ(p.sections.size(), 1u);
+    EXPECT_TRUE(p.sections.front().texts.empty());
+    EXPECT_TRUE(p.sections.front().blocks.empty());
+    EXPECT_TRUE(p.sections.front().inserts.empty());
+}
+
+struct SamePosCase {
+    Point a, b;
+    double tolerance;  // < 0: the relative test
+    bool same;
+};
+
+TEST(Collector, SamePositionTests)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    SamePosCase const cases[] = {
+        {Point(1e6, 5), Point(1e6 + 1e-7, 5), -1, true},
+        {Point(0, 0), Point(1e-300, 0), -1, false},
+        {Point(0, 0), Point(0, 0), -1, true},
+        {Point(1, 2), Point(1, 2 + 1e-9), -1, false},
+        {Point(nan, 0), Point(nan, 0), -1, false},
+        {Point(1, 1), Point(1, 1), 0, true},
+        {Point(1, 1), Point(1, std::nextafter(1.0, 2.0)), 0, false},
+        {Point(1, 1), Point(1.001, 0.999), 0.0011, true},
+        {Point(1, 1), Point(1, 1), nan, false},
+    };
+    for (SamePosCase const& c : cases) {
+        bool const same = c.tolerance < 0 ? isSamePos(c.a, c.b) : isSamePos(c.a, c.b, c.tolerance);
+        EXPECT_EQ(same, c.same) << c.a.x << "," << c.a.y << " / " << c.b.x << "," << c.b.y << " tol " << c.tolerance;
+    }
+}
+
+TEST(Collector, ScalingASectionLeavesAnglesAndSectionTextsAlone)
+{
+    BasicProcessor p;
+    collect(p, section("BLOCKS",
+                       text("section") +
+                           Lines{"0", "BLOCK", "2", "A", "10", "1", "20", "1"} + polyline({{"1", "2"}, {"3", "4"}}) +
+                           Lines{"0", "POINT", "10", "1", "20", "2", "30", "3", "39", "4", "50", "5"} +
+                           Lines{"0", "LINE", "10", "1", "20", "1", "11", "2", "21", "2"} +
+                           Lines{"0", "TEXT", "10", "1", "20", "1", "40", "1", "50", "45"} + Lines{"0", "ENDBLK"} +
+                           Lines{"0", "INSERT", "2", "A", "10", "5", "20", "6", "42", "3", "50", "7"}));
+    Section& s = p.sections.front();
+    s.inserts.front().rotation = 7;
+    s.inserts.front().scaleY = 3;
+    scaleObjectsInSection(s, 2.0);
+    Block const& b = s.blocks.front();
+    EXPECT_EQ(xy(b.polylines.front().vertices), (XY{{2, 4}, {6, 8}}));
+    Point const& pt = b.points.front();
+    EXPECT_EQ(std::vector<double>({pt.x, pt.y, pt.z, pt.thickness, pt.angle}), std::vector<double>({2, 4, 3, 4, 5}));
+    EXPECT_EQ(b.lines.front().end.x, 4.0);
+    Text const& t = b.texts.front();
+    EXPECT_EQ(std::vector<double>({t.x, t.y, t.height, t.angle}), std::vector<double>({2, 2, 2, 45}));
+    EXPECT_EQ(std::vector<double>({b.x, b.y}), std::vector<double>({2, 2}));
+    Insert const& i = s.inserts.front();
+    EXPECT_EQ(std::vector<double>({i.x, i.y, i.rotation, i.scaleY}), std::vector<double>({10, 12, 7, 3}));
+    EXPECT_EQ(std::vector<double>({s.texts.front().x, s.texts.front().height}), std::vector<double>({1, 0}));
+}
+
+// A block holding an INSERT fails and is read again at section level: its
+// text and polyline come a second time and must not be filed again.
+TEST(Collector, FailedBlockIsNotFiledTwice)
+{
+    BasicProcessor p;
+    Grammar::Result const r =
+        collect(p, section("BLOCKS", block("A", text("T") + polyline({{"0", "0"}, {"1", "1"}}) +
+                                                    Lines{"0", "INSERT", "2", "X"} + polyline({{"7", "7"}, {"8", "8"}})) +
+                                         block("C", polyline({{"2", "2"}, {"3", "3"}}))));
+    EXPECT_TRUE(r.complete);
+    Section const& s = p.sections.front();
+    ASSERT_EQ(s.blocks.size(), 2u);
+    Block const& a = s.blocks.front();
+    ASSERT_EQ(a.polylines.size(), 1u);
+    EXPECT_EQ(xy(a.polylines.front().vertices), (XY{{0, 0}, {1, 1}}));
+    EXPECT_EQ(a.texts.size(), 1u);
+    ASSERT_EQ(s.inserts.size(), 1u);
+    EXPECT_EQ(s.inserts.front().name, "X");
+    Block const& c = s.blocks.back();
+    ASSERT_EQ(c.polylines.size(), 1u);
+    EXPECT_EQ(xy(c.polylines.front().vertices), (XY{{2, 2}, {3, 3}}));
+}
+
+// An unterminated polyline fails its block; nothing read later, in this
+// section or the next, may reach that block's polyline.
+TEST(Collector, FailedBlockReceivesNoLaterVertices)
+{
+    BasicProcessor p;
+    Grammar::Result const r =
+        collect(p, section("BLOCKS", block("A", Lines{"0", "POLYLINE"} + vertex("0", "0") + vertex("1", "1"))) +
+                       section("ENTITIES", polyline({{"5", "5"}, {"6", "6"}})) +
+                       section("MORE", block("B", polyline({{"2", "2"}, {"3", "3"}}))));
+    EXPECT_TRUE(r.complete);
+    ASSERT_EQ(p.sections.size(), 3u);
+    Block const& a = p.sections.front().blocks.front();
+    ASSERT_EQ(a.polylines.size(), 1u);
+    EXPECT_EQ(xy(a.polylines.front().vertices), (XY{{0, 0}, {1, 1}}));
+    Block const& b = p.sections.back().blocks.front();
+    ASSERT_EQ(b.polylines.size(), 1u);
+    EXPECT_EQ(xy(b.polylines.front().vertices), (XY{{2, 2}, {3, 3}}));
+}
+
+// Section boundaries close whatever a block left open, even when no other
+// entity came to end it.
+TEST(Collector, SectionBoundariesClearBlockPointers)
+{
+    BasicProcessor p;
+    ParseState s;
+    p.onBeginSection(s);
+    p.onBeginBlock(s);
+    p.onBeginPolyline(s);
+    s.x = 1;
+    p.onNewVertex(s);
+    p.onEndSection(s);
+    EXPECT_EQ(p.currentVertices, nullptr);
+    EXPECT_EQ(p.currentPolylines, nullptr);
+    EXPECT_EQ(p.currentPoints, nullptr);
+    EXPECT_EQ(p.currentLines, nullptr);
+    p.onBeginSection(s);
+    p.onBeginPolyline(s);
+    s.x = 2;
+    p.onNewVertex(s);
+    p.onNewPoint(s);
+    p.onNewLine(s);
+    Block const& a = p.sections.front().blocks.front();
+    ASSERT_EQ(a.polylines.size(), 1u);
+    EXPECT_EQ(a.polylines.front().vertices.size(), 1u);
+    EXPECT_TRUE(a.points.empty());
+    EXPECT_TRUE(a.lines.empty());
+
+    // The same without the ENDSEC: a new section alone closes the block.
+    BasicProcessor q;
+    q.onBeginSection(s);
+    q.onBeginBlock(s);
+    q.onBeginPolyline(s);
+    q.onBeginSection(s);
+    EXPECT_EQ(q.currentVertices, nullptr);
+    EXPECT_EQ(q.currentPolylines, nullptr);
+}
+
+// A processor's own end of block runs for a block the grammar gave up on.
+TEST(Collector, FailedBlockEndsThroughTheProcessorsOwnEndBlock)
+{
+    struct Counting : BasicProcessor {
+        std::vector<std::size_t> polylinesAtEnd;
+        void onEndBlock(ParseState const& state) override
+        {
+            polylinesAtEnd.push_back(currentPolylines ? currentPolylines->size() : 99);
+            BasicProcessor::onEndBlock(state);
+        }
+    } p;
+    collect(p, section("BLOCKS", block("A", polyline({{"0", "0"}, {"1", "1"}}) + Lines{"0", "INSERT", "2", "X"}) +
+                                     block("B", {})));
+    EXPECT_EQ(p.polylinesAtEnd, (std::vector<std::size_t>{1, 0}));
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// Every DXF file of the shared corpus through the grammar and the collector.
+#include "DXFGrammar.h"
+#include "DXFProcessor.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace ZelSystem::DXF;
+
+namespace {
+
+enum Outcome { NoMatch, Partial, Complete };
+
+struct CorpusCase {
+    char const* file;
+    Outcome outcome;
+    int blocks;              // blocks filed over all sections
+    int looseSeqends;        // polylines completed outside any block
+};
+
+std::ostream& operator<<(std::ostream& os, CorpusCase const& c) { return os << c.file; }
+
+// Counts the polylines that end while no block is open.
+struct CountingCollector : BasicProcessor {
+    int looseSeqends = 0;
+    int failedBlocks = 0;
+    void onEndPolyline(ParseState const& s) override
+    {
+        if (!currentPolylines)
+            ++looseSeqends;
+        BasicProcessor::onEndPolyline(s);
+    }
+    void onNewEntity(ParseState const& s) override
+    {
+        if (currentPolylines)
+            ++failedBlocks;
+        BasicProcessor::onNewEntity(s);
+    }
+};
+
+CorpusCase const corpus[] = {
+    {"amelia_azul_prova.dxf", Complete, 4, 0},
+    // Three 999 comments before the first section: the preamble takes one.
+    {"cc_dxflib.dxf", NoMatch, 0, 0},
+    {"clo-box.dxf", Complete, 1, 0},
+    {"clo-pattern.dxf", Complete, 9, 0},
+    {"drill-holes.dxf", Complete, 120, 0},
+    {"gmx1016s18_aama.dxf", Complete, 150, 0},
+    {"gmx1016s18_astm.dxf", Complete, 150, 0},
+    {"minimal_dxf_ac1009.dxf", Complete, 0, 0},
+    {"mirrored.dxf", Complete, 255, 0},
+    {"poli-all210_12.dxf", Complete, 2, 30},
+    {"r12_with_trash_beyond_eof.dxf", Partial, 0, 0},
+    {"simple.dxf", Complete, 56, 0},
+    {"w_ss_graded.dxf", Complete, 5, 0},
+    {"wm_slim_tank.dxf", Complete, 28, 0},
+};
+
+class Corpus : public ::testing::TestWithParam<CorpusCase> {};
+
+TEST_P(Corpus, ParsesAndCollects)
+{
+    CorpusCase const& c = GetParam();
+    QString const path = TrelTest::corpusFile(c.file);
+    if (path.isEmpty())
+        GTEST_SKIP() << "corpus file " << c.file << " not found";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const data = file.readAll();
+
+    CountingCollector collector;
+    Grammar grammar(&collector);
+    Grammar::Result const r = grammar.parse(data.constData(), data.constData() + data.size());
+    EXPECT_EQ(r.matched, c.outcome != NoMatch);
+    EXPECT_EQ(r.complete, c.outcome == Complete);
+    if (c.outcome == Partial) {
+        // The match ends after the first EOF line.
+        int const eof = data.indexOf("\nEOF\n");
+        ASSERT_GE(eof, 0);
+        EXPECT_EQ(r.length, std::size_t(eof + 5));
+    }
+    int blocks = 0;
+    for (Section const& s : collector.sections)
+        blocks += int(s.blocks.size());
+    EXPECT_EQ(blocks, c.blocks);
+    EXPECT_EQ(collector.looseSeqends, c.looseSeqends);
+    EXPECT_EQ(collector.failedBlocks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(corpus), [](::testing::TestParamInfo<CorpusCase> const& i) {
+    std::string name = i.param.file;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+// Without its two extra comments the same file parses completely: only the
+// preamble rule refuses it.
+TEST(Corpus, OneLeadingCommentIsAPreamble)
+{
+    QString const path = TrelTest::corpusFile("cc_dxflib.dxf");
+    if (path.isEmpty())
+        GTEST_SKIP() << "corpus file cc_dxflib.dxf not found";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    ASSERT_TRUE(data.startsWith("999\n"));
+    int const firstSection = data.indexOf("  0\nSECTION");
+    ASSERT_GT(firstSection, 0);
+    data = "999\none comment\n" + data.mid(firstSection);
+
+    CountingCollector collector;
+    Grammar::Result const r = Grammar(&collector).parse(data.constData(), data.constData() + data.size());
+    EXPECT_TRUE(r.complete);
+    int blocks = 0;
+    for (Section const& s : collector.sections)
+        blocks += int(s.blocks.size());
+    EXPECT_EQ(blocks, 3);
+}
+
+} // namespace
