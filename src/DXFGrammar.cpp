@@ -504,7 +504,8 @@ struct Grammar::definition {
         polyline = polylineHead >> *vertex >> seqend;
         block = blockHead >> *(point | polyline | text | mtext | line | circle | arc | attdef) >> endblk;
         section = sectionHead >> *(text | mtext | block | insert | polyline | other) >> endsec;
-        preamble = g999 >> *g9 >> *(textB | textA | g1) >> +section;
+        // Writers put several comment lines before the first section.
+        preamble = +g999 >> *g9 >> *(textB | textA | g1) >> +section;
         end = *lex(EofMarker()) >> !lex(LineEnd());
         file = (+preamble >> end) | (+section >> end);
     }

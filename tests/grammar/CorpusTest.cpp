@@ -41,8 +41,8 @@ struct CountingCollector : BasicProcessor {
 
 CorpusCase const corpus[] = {
     {"amelia_azul_prova.dxf", Complete, 4, 0},
-    // Three 999 comments before the first section: the preamble takes one.
-    {"cc_dxflib.dxf", NoMatch, 0, 0},
+    // Three 999 comments before the first section.
+    {"cc_dxflib.dxf", Complete, 3, 1},
     {"clo-box.dxf", Complete, 1, 0},
     {"clo-pattern.dxf", Complete, 9, 0},
     {"drill-holes.dxf", Complete, 120, 0},
@@ -95,29 +95,5 @@ INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(corpus), [](::testin
             ch = '_';
     return name;
 });
-
-// Without its two extra comments the same file parses completely: only the
-// preamble rule refuses it.
-TEST(Corpus, OneLeadingCommentIsAPreamble)
-{
-    QString const path = TrelTest::corpusFile("cc_dxflib.dxf");
-    if (path.isEmpty())
-        GTEST_SKIP() << "corpus file cc_dxflib.dxf not found";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray data = file.readAll();
-    ASSERT_TRUE(data.startsWith("999\n"));
-    int const firstSection = data.indexOf("  0\nSECTION");
-    ASSERT_GT(firstSection, 0);
-    data = "999\none comment\n" + data.mid(firstSection);
-
-    CountingCollector collector;
-    Grammar::Result const r = Grammar(&collector).parse(data.constData(), data.constData() + data.size());
-    EXPECT_TRUE(r.complete);
-    int blocks = 0;
-    for (Section const& s : collector.sections)
-        blocks += int(s.blocks.size());
-    EXPECT_EQ(blocks, 3);
-}
 
 } // namespace

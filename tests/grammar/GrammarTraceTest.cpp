@@ -176,6 +176,10 @@ std::vector<Case> const cases = {
      dxfLines({"999", "made by hand", "9", "$X", "1", "hello", "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0",
                "EOF"}),
      Complete, minimalTrace},
+    {"PreambleOfSeveralComments",
+     dxfLines({"999", "made by", "999", "a library", "999", "on a day", "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC",
+               "0", "EOF"}),
+     Complete, minimalTrace},
     {"PreambleWithoutSection", dxfLines({"999", "made by hand", "0", "EOF"}), NoMatch, {}},
 };
 
