@@ -381,5 +381,112 @@ double angle_signe(Segment const& s1, Segment const& s2)
     return -a;
 }
 
+// --- Frames ----------------------------------------------------------------
+
+CoordAffine::CoordAffine(Segment const& s, bool unit) : b_est_orthogonal(true)
+{
+    Point v = s.Vect();
+    double L = s.Longueur();
+    GEO_ASSERT(L != 0.0, "ZelSystem::DXF::CoordAffine::CoordAffine(const ZelSystem::DXF::Segment&, bool)");
+    Origine = s.P1;
+    if (unit) {
+        double n = Norme(v);
+        double k = 1.0 / n;
+        Axe_U = Point(k * v.x, k * v.y);
+    } else {
+        Axe_U = Point(v.x, v.y);
+    }
+    Axe_V = Point(-Axe_U.y, Axe_U.x);
+}
+
+CoordAffine::CoordAffine(Point const& O, Point const& U, Point const& V)
+    : Origine(O), Axe_U(U), Axe_V(V), b_est_orthogonal(false)
+{
+    Point const zero;
+    if (isSamePos(Axe_U, zero))
+        Axe_U = Point(Axe_V.y, -Axe_V.x);
+    if (isSamePos(Axe_V, zero) || ProdVect(Axe_U, Axe_V) == 0.0)
+        Axe_V = Point(Axe_U.y, -Axe_U.x);
+    double k = 1.0 / ProdVect(Axe_U, Axe_V);
+    Vecteur_Dual = Point(k * Axe_V.y, k * (-Axe_V.x));
+    b_est_orthogonal = ProdScal(Axe_U, Axe_V) == 0.0;
+}
+
+Point CoordAffine::Relative(Point const& p) const
+{
+    Segment alongV(Origine, Point(Origine.x + Axe_V.x, Origine.y + Axe_V.y));
+    if (b_est_orthogonal) {
+        double y = alongV.Parametre(p);
+        Segment alongU(Origine, Point(Origine.x + Axe_U.x, Origine.y + Axe_U.y));
+        double x = alongU.Parametre(p);
+        return Point(x, y);
+    }
+    double x = ProdScal(Vecteur_Dual, Point(p.x - Origine.x, p.y - Origine.y));
+    Point q(p.x - x * Axe_U.x, p.y - x * Axe_U.y);
+    double y = alongV.Parametre(q);
+    return Point(x, y);
+}
+
+Point CoordAffine::Universelle(Point const& c) const
+{
+    return Point((Origine.x + c.x * Axe_U.x) + c.y * Axe_V.x, (Origine.y + c.x * Axe_U.y) + c.y * Axe_V.y);
+}
+
+Point Position_Relative(Point const& p, Segment const& s1, Segment const& s2, bool b)
+{
+    CoordAffine f1(s1, !b);
+    CoordAffine f2(s2, !b);
+    return f2.Universelle(f1.Relative(p));
+}
+
+// --- Triangle --------------------------------------------------------------
+
+Triangle::Triangle() = default;
+
+Triangle::Triangle(Point const& A, Point const& B, Point const& C) : P1(A), P2(B), P3(C) {}
+
+double Triangle::Rayon_Circonscrit() const
+{
+    double a = Distance(P2, P3);
+    double b = Distance(P1, P3);
+    double c = Distance(P1, P2);
+    double s = (a + b + c) * 0.5;
+    return (a * b * c * 0.25) / std::sqrt((s - a) * s * (s - b) * (s - c));
+}
+
+double Triangle::Rayon_Inscrit() const
+{
+    double a = Distance(P2, P3);
+    double b = Distance(P1, P3);
+    double c = Distance(P1, P2);
+    double s = (a + b + c) * 0.5;
+    return std::sqrt(((s - a) * (s - b) * (s - c)) / s);
+}
+
+Point Triangle::Center() const
+{
+    return Point(((P1.x + P2.x) + P3.x) * 0.3333333333333, ((P1.y + P2.y) + P3.y) * 0.3333333333333);
+}
+
+Point Triangle::Calc_Point2D(Triplet_Reel const& w) const
+{
+    return Point((w.w1 * P1.x + w.w2 * P2.x) + w.w3 * P3.x, (w.w1 * P1.y + w.w2 * P2.y) + w.w3 * P3.y);
+}
+
+bool Triangle::Contient_Point(Point const&, Triplet_Reel&) const
+{
+    return false;
+}
+
+Triplet_Reel Triangle::Coords_Bary(Point const&) const
+{
+    return Triplet_Reel();
+}
+
+bool Triangle::Contient_Coords_Bary_Point(Triplet_Reel const&) const
+{
+    return false;
+}
+
 } // namespace DXF
 } // namespace ZelSystem

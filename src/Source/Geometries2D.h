@@ -72,5 +72,53 @@ double Angle_Segments(Segment const& s1, Segment const& s2);
 // Signed angle from s1 to s2, radians.
 double angle_signe(Segment const& s1, Segment const& s2);
 
+// A plane frame: origin and two axes.
+class CoordAffine {
+public:
+    static const bool b_est_normalise = true;
+
+    Point Origine;
+    Point Axe_U;
+    Point Axe_V;
+    Point Vecteur_Dual;
+    bool b_est_orthogonal;
+
+    // Frame at s.P1 along s; unit axes when unit, else as long as s.
+    CoordAffine(Segment const& s, bool unit);
+    CoordAffine(Point const& O, Point const& U, Point const& V);
+
+    // World point to frame coordinates, and back.
+    Point Relative(Point const& p) const;
+    Point Universelle(Point const& c) const;
+};
+
+// p carried from the frame of s1 to the frame of s2.
+Point Position_Relative(Point const& p, Segment const& s1, Segment const& s2, bool b);
+
+// Barycentric weights of the three corners of a Triangle.
+struct Triplet_Reel {
+    double w1 = 0.0;
+    double w2 = 0.0;
+    double w3 = 0.0;
+};
+
+class Triangle {
+public:
+    Point P1;
+    Point P2;
+    Point P3;
+
+    Triangle();
+    Triangle(Point const& A, Point const& B, Point const& C);
+
+    double Rayon_Circonscrit() const;
+    double Rayon_Inscrit() const;
+    Point Center() const;
+    Point Calc_Point2D(Triplet_Reel const& w) const;
+    bool Contient_Point(Point const& p, Triplet_Reel& w) const;
+    Triplet_Reel Coords_Bary(Point const& p) const;
+    bool Contient_Coords_Bary_Point(Triplet_Reel const& w) const;
+};
+
 } // namespace DXF
 } // namespace ZelSystem

@@ -29,6 +29,9 @@ std::vector<Site> sites()
         {"signed angle of a point segment",
          [] { angle_signe(Segment(Point(1, 1), Point(1, 1)), Segment(Point(0, 0), Point(1, 0))); },
          "src/Source/Geometries2D", "Angle_Vecteurs", false},
+        {"frame of a point segment", [] { CoordAffine f(Segment(Point(2, 3), Point(2, 3)), true); },
+         "src/Source/Geometries2D", "ZelSystem::DXF::CoordAffine::CoordAffine(const ZelSystem::DXF::Segment&, bool)",
+         true},
     };
 }
 
