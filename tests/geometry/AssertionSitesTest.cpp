@@ -1,5 +1,6 @@
 // Every check of the curve code: the error it throws names the check's site.
 #include "Source/Geometries2D.h"
+#include "Source/InfoPoint.h"
 #include "GeometryTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,25 @@ std::vector<Site> sites()
         {"frame of a point segment", [] { CoordAffine f(Segment(Point(2, 3), Point(2, 3)), true); },
          "src/Source/Geometries2D", "ZelSystem::DXF::CoordAffine::CoordAffine(const ZelSystem::DXF::Segment&, bool)",
          true},
+        {"projection with a null point", [] { Point a, b, f; Projection(nullptr, &a, &b, &f); },
+         "src/Source/InfoPoint",
+         "void ZelSystem::DXF::Projection(const ZelSystem::DXF::Point*, const ZelSystem::DXF::Point*, "
+         "const ZelSystem::DXF::Point*, ZelSystem::DXF::Point*)",
+         true},
+        {"projection without a foot", [] { Point p, a, b; Projection(&p, &a, &b, nullptr); },
+         "src/Source/InfoPoint",
+         "void ZelSystem::DXF::Projection(const ZelSystem::DXF::Point*, const ZelSystem::DXF::Point*, "
+         "const ZelSystem::DXF::Point*, ZelSystem::DXF::Point*)",
+         true},
+        {"projection on a point line", [] { Point p(1, 1), a, b, f; Projection(&p, &a, &b, &f); },
+         "src/Source/InfoPoint",
+         "void ZelSystem::DXF::Unitaire(const ZelSystem::DXF::Point&, ZelSystem::DXF::Point*)", true},
+        {"vertex on its previous vertex", [] { Point c(0, 0), p(0, 0), n(1, 0); InfoPoint i(&c, &p, &n); },
+         "src/Source/InfoPoint",
+         "double ZelSystem::DXF::my_angle(const ZelSystem::DXF::Point&, const ZelSystem::DXF::Point&)", true},
+        {"vertex on its next vertex", [] { Point c(1, 0), p(0, 0), n(1, 0); InfoPoint i(&c, &p, &n); },
+         "src/Source/InfoPoint",
+         "double ZelSystem::DXF::my_angle(const ZelSystem::DXF::Point&, const ZelSystem::DXF::Point&)", true},
     };
 }
 
