@@ -1,14 +1,25 @@
 // Every check of the curve code: the error it throws names the check's site.
+#include "Source/CrbeLissage.h"
 #include "Source/Geometries2D.h"
 #include "Source/InfoPoint.h"
 #include "GeometryTestUtil.h"
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <map>
 
 using namespace ZelSystem::DXF;
+using ZelSystem::ZelCurve;
+using ZelSystem::ZelPoint;
 
 namespace {
+
+char const* const kLissage = "src/Source/CrbeLissage";
+
+boost::shared_ptr<ZelPoint> hostPoint(double x, double y)
+{
+    return boost::shared_ptr<ZelPoint>(new ZelPoint(x, y, ZelPoint::Corner));
+}
 
 struct Site {
     char const* what;
@@ -52,6 +63,16 @@ std::vector<Site> sites()
         {"vertex on its next vertex", [] { Point c(1, 0), p(0, 0), n(1, 0); InfoPoint i(&c, &p, &n); },
          "src/Source/InfoPoint",
          "double ZelSystem::DXF::my_angle(const ZelSystem::DXF::Point&, const ZelSystem::DXF::Point&)", true},
+        {"apex step without maximum", [] { Point a, p; Calculer_Sommet_Selon_Quadratique(a, a, a, nullptr, &p); },
+         kLissage, "Calculer_Sommet_Selon_Quadratique", false},
+        {"apex step without estimate", [] { Point a; double m = 0; Calculer_Sommet_Selon_Quadratique(a, a, a, &m, nullptr); },
+         kLissage, "Calculer_Sommet_Selon_Quadratique", false},
+        {"between with a null point", [] { Point a; Inclusivement_Entre(&a, nullptr, &a); },
+         kLissage, "Inclusivement_Entre", false},
+        {"sampling no curve", [] { Calcule_Courbe(nullptr); }, kLissage, "Calcule_Courbe", false},
+        {"sampling a curve without samples", [] { ZelCurve c(hostPoint(0, 0), hostPoint(1, 0)); Calcule_Courbe(&c); },
+         kLissage, "Calcule_Courbe", false},
+        {"resampling no curve", [] { Recalcule_Courbe(nullptr, true); }, kLissage, "Recalcule_Courbe", false},
     };
 }
 
@@ -59,6 +80,7 @@ std::vector<Site> sites()
 
 TEST(AssertionSites, EachCheckNamesItsSite)
 {
+    std::map<std::string, std::vector<int>> linesByFunction;
     for (Site const& s : sites()) {
         SCOPED_TRACE(s.what);
         GeomTest::AssertionSite site = GeomTest::assertionSite(s.call);
@@ -70,5 +92,14 @@ TEST(AssertionSites, EachCheckNamesItsSite)
         else
             EXPECT_NE(site.function.find(s.function), std::string::npos) << site.function;
         EXPECT_GT(site.line, 0);
+        linesByFunction[site.function].push_back(site.line);
+    }
+    // The two checks of one function are told apart by their lines.
+    for (char const* f : {"Calculer_Sommet_Selon_Quadratique", "Calcule_Courbe("}) {
+        for (auto const& entry : linesByFunction)
+            if (entry.first.find(f) != std::string::npos && entry.first.find("Recalcule") == std::string::npos) {
+                ASSERT_EQ(entry.second.size(), 2u) << entry.first;
+                EXPECT_NE(entry.second[0], entry.second[1]) << entry.first;
+            }
     }
 }
