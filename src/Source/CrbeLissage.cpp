@@ -4,6 +4,7 @@
 #include "Source/Geometries2D.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ZelSystem {
 namespace DXF {
@@ -166,6 +167,119 @@ bool Inclusivement_Entre(Point const* a, Point const* b, Point const* c)
 {
     ZEL_ASSERT(a && b && c);
     return std::fabs(Distance(*a, *c) - Distance(*a, *b) - Distance(*b, *c)) <= 1e-12;
+}
+
+// --- Point-to-polyline and segment distances ----------------------------------
+
+static const double kAucuneDistance = std::numeric_limits<double>::max();
+
+// A fresh Point at the position of a host point.
+static Point Position(ZelPoint const& p)
+{
+    return Point(p.x, p.y);
+}
+
+double Distance_Vecteur_Segment(Point const* p, Point const* a, Point const* b)
+{
+    ZEL_ASSERT(p && a && b);
+    Point F = Projection_Import_Courbes(*a, *b, *p);
+    if (Inclusivement_Entre(a, &F, b))
+        return Distance(*p, F);
+    double d1 = Distance(*p, *a);
+    double d2 = Distance(*p, *b);
+    return d1 > d2 ? d2 : d1;
+}
+
+double Dist_Point_Segment_Grade(Point& a, Point& b, Point& p)
+{
+    return Segment(a, b).dist(p);
+}
+
+short Trouver_Segment_Le_Plus_Proche(ZelCurve* curve, Point const& p, Point* outStart, Point* outEnd)
+{
+    ZEL_ASSERT(outStart);
+    ZEL_ASSERT(outEnd);
+    std::vector<boost::shared_ptr<ZelPoint>> samples = curve->bezier();
+    short index = 0;
+    if (samples.empty())
+        return index;
+    Point prev = Position(*samples[0]);
+    double best = kAucuneDistance;
+    for (size_t k = 1; k < samples.size(); ++k) {
+        Point cur = Position(*samples[k]);
+        double d = Distance_Vecteur_Segment(&p, &prev, &cur);
+        if (best >= d) {
+            *outStart = prev;
+            *outEnd = cur;
+            index = static_cast<short>(k - 1);
+            best = d;
+        }
+        prev = cur;
+    }
+    return index;
+}
+
+double Distance_Vecteur_A_Liste_Segments_Implicites(Point* p, std::vector<Point*>& pts)
+{
+    ZEL_ASSERT(p);
+    Point q = *p;
+    double best = kAucuneDistance;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        double d = Dist_Point_Segment_Grade(*pts[i], *pts[i + 1], q);
+        if (d < best)
+            best = d;
+    }
+    return best;
+}
+
+double Distance_Vecteur_A_Courbe2(Point* p, ZelCurve* curve)
+{
+    ZEL_ASSERT(p);
+    ZEL_ASSERT(curve);
+    Point q = *p;
+    Point prev = Position(*curve->p1());
+    double best = kAucuneDistance;
+    std::vector<boost::shared_ptr<ZelPoint>> samples = curve->bezier();
+    for (size_t k = 1; k <= 9 && k < samples.size(); ++k) {
+        Point cur = Position(*samples[k]);
+        double d = Dist_Point_Segment_Grade(prev, cur, q);
+        if (best > d) {
+            if (d == 0.0)
+                return 0.0;
+            best = d;
+        }
+        prev = cur;
+    }
+    return best;
+}
+
+double Calcule_Distance_Courbe_A_Liste(ZelCurve* curve, std::vector<Point*>& pts, double limit,
+                                       double (*combine)(double, double))
+{
+    ZEL_ASSERT(curve);
+    if (limit <= 0.0)
+        limit = kAucuneDistance;
+    else if (std::isnan(limit))
+        return 0.0;
+    double running = 0.0;
+    std::vector<boost::shared_ptr<ZelPoint>> samples = curve->bezier();
+    for (size_t k = 1; k <= 9 && k < samples.size(); ++k) {
+        Point q = Position(*samples[k]);
+        running = combine(Distance_Vecteur_A_Liste_Segments_Implicites(&q, pts), running);
+        if (k < 9 && running > limit)
+            return running;
+    }
+    return running;
+}
+
+double Plus_Grande_Distance(double distance, double running)
+{
+    return distance > running ? distance : running;
+}
+
+double Somme_Carre_Distance(double distance, double running)
+{
+    return distance * distance + running;
 }
 
 } // namespace DXF

@@ -52,5 +52,26 @@ Point Projection_Import_Courbes(Point const& a, Point const& b, Point const& c);
 // b on the closed segment from a to c.
 bool Inclusivement_Entre(Point const* a, Point const* b, Point const* c);
 
+// --- Point-to-polyline and segment distances ----------------------------------
+
+// Distance from p to the closed segment a-b.
+double Distance_Vecteur_Segment(Point const* p, Point const* a, Point const* b);
+// Segment::dist(p) of the segment from a to b.
+double Dist_Point_Segment_Grade(Point& a, Point& b, Point& p);
+// Index 0..8 of the sample segment nearest to p (ties to the later one);
+// its two ends go to outStart and outEnd.
+short Trouver_Segment_Le_Plus_Proche(ZelCurve* curve, Point const& p, Point* outStart, Point* outEnd);
+// Distance from p to the polyline of pts; the largest double without a segment.
+double Distance_Vecteur_A_Liste_Segments_Implicites(Point* p, std::vector<Point*>& pts);
+// Distance from p to the curve's sample polyline.
+double Distance_Vecteur_A_Courbe2(Point* p, ZelCurve* curve);
+// Fold of combine over the distances of samples 1..9 to the polyline of pts;
+// stops once the running value passes limit (0 or less: no limit).
+double Calcule_Distance_Courbe_A_Liste(ZelCurve* curve, std::vector<Point*>& pts, double limit,
+                                       double (*combine)(double, double));
+// Combine functions: (distance, running) -> new running value.
+double Plus_Grande_Distance(double distance, double running);
+double Somme_Carre_Distance(double distance, double running);
+
 } // namespace DXF
 } // namespace ZelSystem

@@ -29,15 +29,15 @@ inline std::unique_ptr<ZelCurve> makeCurve(Point a, Point c, Point e)
 }
 
 // Points owned by the test, and the pointer list the curve code takes.
-class Run {
+class PointRun {
 public:
-    explicit Run(std::vector<Point> points) : m_points(std::move(points))
+    explicit PointRun(std::vector<Point> points) : m_points(std::move(points))
     {
         for (Point& p : m_points)
             m_ptrs.push_back(&p);
     }
-    Run(Run const&) = delete;
-    Run& operator=(Run const&) = delete;
+    PointRun(PointRun const&) = delete;
+    PointRun& operator=(PointRun const&) = delete;
 
     std::vector<Point*>& ptrs() { return m_ptrs; }
     Point& operator[](size_t i) { return m_points[i]; }

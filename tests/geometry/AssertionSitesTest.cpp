@@ -73,6 +73,24 @@ std::vector<Site> sites()
         {"sampling a curve without samples", [] { ZelCurve c(hostPoint(0, 0), hostPoint(1, 0)); Calcule_Courbe(&c); },
          kLissage, "Calcule_Courbe", false},
         {"resampling no curve", [] { Recalcule_Courbe(nullptr, true); }, kLissage, "Recalcule_Courbe", false},
+        {"segment distance of a null point", [] { Point a; Distance_Vecteur_Segment(nullptr, &a, &a); },
+         kLissage, "Distance_Vecteur_Segment", false},
+        {"nearest segment without start",
+         [] { Point b; ZelCurve c(hostPoint(0, 0), hostPoint(1, 0)); Trouver_Segment_Le_Plus_Proche(&c, b, nullptr, &b); },
+         kLissage, "Trouver_Segment_Le_Plus_Proche", false},
+        {"nearest segment without end",
+         [] { Point a; ZelCurve c(hostPoint(0, 0), hostPoint(1, 0)); Trouver_Segment_Le_Plus_Proche(&c, a, &a, nullptr); },
+         kLissage, "Trouver_Segment_Le_Plus_Proche", false},
+        {"curve distance of a null point",
+         [] { ZelCurve c(hostPoint(0, 0), hostPoint(1, 0)); Distance_Vecteur_A_Courbe2(nullptr, &c); },
+         kLissage, "Distance_Vecteur_A_Courbe2", false},
+        {"curve distance to no curve", [] { Point p; Distance_Vecteur_A_Courbe2(&p, nullptr); },
+         kLissage, "Distance_Vecteur_A_Courbe2", false},
+        {"list distance of a null point", [] { std::vector<Point*> l; Distance_Vecteur_A_Liste_Segments_Implicites(nullptr, l); },
+         kLissage, "Distance_Vecteur_A_Liste_Segments_Implicites", false},
+        {"curve-to-list fold without curve",
+         [] { std::vector<Point*> l; Calcule_Distance_Courbe_A_Liste(nullptr, l, 0.0, Plus_Grande_Distance); },
+         kLissage, "Calcule_Distance_Courbe_A_Liste", false},
     };
 }
 
@@ -95,7 +113,8 @@ TEST(AssertionSites, EachCheckNamesItsSite)
         linesByFunction[site.function].push_back(site.line);
     }
     // The two checks of one function are told apart by their lines.
-    for (char const* f : {"Calculer_Sommet_Selon_Quadratique", "Calcule_Courbe("}) {
+    for (char const* f : {"Calculer_Sommet_Selon_Quadratique", "Calcule_Courbe(", "Trouver_Segment_Le_Plus_Proche",
+                          "Distance_Vecteur_A_Courbe2"}) {
         for (auto const& entry : linesByFunction)
             if (entry.first.find(f) != std::string::npos && entry.first.find("Recalcule") == std::string::npos) {
                 ASSERT_EQ(entry.second.size(), 2u) << entry.first;
