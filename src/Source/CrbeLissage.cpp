@@ -282,5 +282,110 @@ double Somme_Carre_Distance(double distance, double running)
     return distance * distance + running;
 }
 
+// --- Curve parameters and the least-squares control point --------------------
+
+void Initialiser_t_Selon_Points(std::vector<Point*>& pts, double len)
+{
+    if (pts.empty())
+        return;
+    pts[0]->t = 0.0;
+    double acc = 0.0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        acc += Distance(*pts[i - 1], *pts[i]);
+        pts[i]->t = acc / len;
+    }
+}
+
+double Initialiser_t(Point const& a, Point const& b, Point const& p, short k)
+{
+    CoordAffine frame(Segment(a, b), true);
+    Point r = frame.Relative(p);
+    Point F = frame.Universelle(Point(r.x, 0.0));
+    return static_cast<double>(k) / 9.0 + (Distance(F, a) / Distance(a, b)) / 9.0;
+}
+
+void Initialiser_t_Selon_Courbe(ZelCurve* curve, std::vector<Point*>& pts)
+{
+    for (Point* p : pts) {
+        Point A;
+        Point B;
+        short k = Trouver_Segment_Le_Plus_Proche(curve, *p, &A, &B);
+        p->t = Initialiser_t(A, B, *p, k);
+    }
+}
+
+// Length of the path through the points.
+static double Longueur_Chemin(std::vector<Point*> const& pts)
+{
+    double L = 0.0;
+    for (size_t i = 1; i < pts.size(); ++i)
+        L += Distance(*pts[i - 1], *pts[i]);
+    return L;
+}
+
+Point Calculer_Point_Controle(std::vector<Point*> const& pts)
+{
+    if (pts.empty())
+        return Point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+    double Sbb = 0.0, S0 = 0.0, S2 = 0.0, Sx = 0.0, Sy = 0.0;
+    double maxX = 0.0;
+    for (Point const* p : pts) {
+        double t = p->t;
+        double u = 1.0 - t;
+        double b = (u + u) * t;
+        Sbb += b * b;
+        S0 += u * u * b;
+        S2 += t * t * b;
+        Sx += p->x * b;
+        Sy += p->y * b;
+        if (!(maxX > p->x))
+            maxX = p->x;
+    }
+    Point const& P0 = *pts.front();
+    Point const& P2 = *pts.back();
+    double ratio = Distance(P0, P2) / Longueur_Chemin(pts);
+    Point C;
+    C.x = (Sx - P0.x * S0 - P2.x * S2) / Sbb;
+    // A nearly straight run must not throw its control point far beyond its end.
+    if (ratio > 0.98 && C.x > maxX + 6.0)
+        C.x = maxX - 5.0;
+    C.y = (Sy - P0.y * S0 - P2.y * S2) / Sbb;
+    return C;
+}
+
+void Reevaluer_Ui(std::vector<Point*>& pts, Point* control)
+{
+    size_t const n = pts.size();
+    if (n == 0)
+        return;
+    Point const P0 = *pts.front();
+    Point const P2 = *pts.back();
+    Point const C = *control;
+    Point const Bpp(2.0 * (P0.x - 2.0 * C.x + P2.x), 2.0 * (P0.y - 2.0 * C.y + P2.y));
+    double tmin = 1.0;
+    double tmax = 0.0;
+    for (Point* p : pts) {
+        if (isSamePos(*p, P2))
+            break;
+        double t = p->t;
+        double u = 1.0 - t;
+        Point B((u * u * P0.x + 2.0 * t * u * C.x) + t * t * P2.x, (u * u * P0.y + 2.0 * t * u * C.y) + t * t * P2.y);
+        Point Bp(2.0 * ((t * P2.x + (1.0 - 2.0 * t) * C.x) - u * P0.x),
+                 2.0 * ((t * P2.y + (1.0 - 2.0 * t) * C.y) - u * P0.y));
+        Point d(B.x - p->x, B.y - p->y);
+        double den = (Bp.x * Bp.x + Bp.y * Bp.y) + (d.x * Bpp.x + d.y * Bpp.y);
+        if (den == 0.0)
+            continue;  // no Newton step from here
+        double tn = t - (d.x * Bp.x + d.y * Bp.y) / den;
+        tmin = tn < tmin ? tn : tmin;
+        tmax = tn > tmax ? tn : tmax;
+        p->t = tn;
+    }
+    if ((tmin < 0.0 || tmax > 1.0) && n > 2) {
+        for (size_t i = 1; i + 1 < n; ++i)
+            pts[i]->t = (pts[i]->t - tmin) / (tmax - tmin);
+    }
+}
+
 } // namespace DXF
 } // namespace ZelSystem

@@ -73,5 +73,19 @@ double Calcule_Distance_Courbe_A_Liste(ZelCurve* curve, std::vector<Point*>& pts
 double Plus_Grande_Distance(double distance, double running);
 double Somme_Carre_Distance(double distance, double running);
 
+// --- Curve parameters and the least-squares control point --------------------
+
+// Chord-length parameters: pts[0].t = 0, then the path length so far / len.
+void Initialiser_t_Selon_Points(std::vector<Point*>& pts, double len);
+// Parameter of p from its foot on sample segment k, running from a to b.
+double Initialiser_t(Point const& a, Point const& b, Point const& p, short k);
+// Parameters of every point from its nearest sample segment of the curve.
+void Initialiser_t_Selon_Courbe(ZelCurve* curve, std::vector<Point*>& pts);
+// Control point that fits the points at their parameters in the least-squares
+// sense, the first and last point being the curve's ends.
+Point Calculer_Point_Controle(std::vector<Point*> const& pts);
+// One Newton step of every parameter towards its point's nearest curve point.
+void Reevaluer_Ui(std::vector<Point*>& pts, Point* control);
+
 } // namespace DXF
 } // namespace ZelSystem
