@@ -3,8 +3,11 @@
 #include "AssertionError.h"
 #include "Source/Geometries2D.h"
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
+#include <memory>
 
 namespace ZelSystem {
 namespace DXF {
@@ -384,6 +387,154 @@ void Reevaluer_Ui(std::vector<Point*>& pts, Point* control)
     if ((tmin < 0.0 || tmax > 1.0) && n > 2) {
         for (size_t i = 1; i + 1 < n; ++i)
             pts[i]->t = (pts[i]->t - tmin) / (tmax - tmin);
+    }
+}
+
+// --- Exact point-to-curve distance and fit errors -----------------------------
+
+static double Plus_Petit(double a, double b)
+{
+    return b < a ? b : a;
+}
+
+// Real cube root through pow, as the distance is pinned to.
+static double Racine_Cubique(double x)
+{
+    if (x >= 0.0)
+        return std::pow(x, 0.3333333333333333);
+    return -std::pow(-x, 0.3333333333333333);
+}
+
+// Distance from P to the curve point at t, t clamped to [0, 1].
+static double Distance_Au_Parametre(double t, Point const& A, Point const& C, Point const& E, Point const& P)
+{
+    t = std::min(1.0, t);
+    t = std::max(t, 0.0);
+    return Distance(Bezier_Quadratique(t, A, C, E), P);
+}
+
+double Distance_Vecteur_A_Courbe_Ideale(Point* p, ZelCurve* curve)
+{
+    ZEL_ASSERT(p);
+    ZEL_ASSERT(curve);
+    Point const P = *p;
+    Point const A = Position(*curve->p1());
+    Point const C = Position(*curve->control());
+    Point const E = Position(*curve->p2());
+
+    if (isSamePos(A, E) && isSamePos(A, P))
+        return Distance(A, P);
+
+    if (Colin(A, C, E) == 1.0) {
+        // A straight curve: the polyline through its point at t = 0.5.
+        Point M(0.5 * C.x + 0.25 * (A.x + E.x), 0.5 * C.y + 0.25 * (A.y + E.y));
+        return Plus_Petit(Segment(E, M).dist(P), Segment(A, M).dist(P));
+    }
+
+    // The foot parameters are the roots of (B(t) - P) . B'(t) / 2.
+    Point const D(A.x - P.x, A.y - P.y);
+    Point const a1(C.x - A.x, C.y - A.y);
+    Point const a2((A.x - 2.0 * C.x) + E.x, (A.y - 2.0 * C.y) + E.y);
+    double const a = ProdScal(a2, a2);
+    double const b = 3.0 * ProdScal(a1, a2);
+    double const c = 2.0 * ProdScal(a1, a1) + ProdScal(D, a2);
+    double const d = ProdScal(D, a1);
+
+    double const bn = b / a;
+    double const cn = c / a;
+    double const dn = d / a;
+    double const Q = (3.0 * cn - bn * bn) / 9.0;
+    double const R = (9.0 * cn * bn + (-27.0) * dn + (-2.0) * bn * bn * bn) / 54.0;
+    double const Dq = Q * Q * Q + R * R;
+    double const s0 = bn / -3.0;
+
+    if (Dq > 0.0) {
+        double const S = Racine_Cubique(R + std::sqrt(Dq));
+        double const T = Racine_Cubique(R - std::sqrt(Dq));
+        return Distance_Au_Parametre(S + T + s0, A, C, E, P);
+    }
+    if (Dq == 0.0) {
+        double const s = Racine_Cubique(R);
+        return Plus_Petit(Distance_Au_Parametre(s0 + 2.0 * s, A, C, E, P),
+                          Distance_Au_Parametre(s0 - s, A, C, E, P));
+    }
+    typedef std::complex<double> Complexe;
+    Complexe const sq = std::sqrt(Complexe(Dq, 0.0));
+    Complexe const S = std::pow(R + sq, 0.3333333333333333);
+    Complexe const T = std::pow(R - sq, 0.3333333333333333);
+    Complexe const h(0.0, 0.8660254037844386);
+    Complexe const x1 = S + T + s0;
+    Complexe const x2 = s0 - 0.5 * (S + T) + h * (S - T);
+    Complexe const x3 = s0 - 0.5 * (S + T) - h * (S - T);
+    double const d1 = Distance_Au_Parametre(x1.real(), A, C, E, P);
+    double const d2 = Distance_Au_Parametre(x2.real(), A, C, E, P);
+    double const d3 = Distance_Au_Parametre(x3.real(), A, C, E, P);
+    return Plus_Petit(Plus_Petit(d1, d2), d3);
+}
+
+double Calcule_Distance_Maximale_A_La_Courbe(ZelCurve* curve, std::vector<Point*>& pts, double limit, bool exact,
+                                             double (*combine)(double, double))
+{
+    ZEL_ASSERT(curve);
+    if (limit <= 0.0)
+        limit = kAucuneDistance;
+    double running = 0.0;
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        if (running > limit)
+            break;
+        double d = exact ? Distance_Vecteur_A_Courbe_Ideale(pts[i], curve) : Distance_Vecteur_A_Courbe2(pts[i], curve);
+        running = combine(d, running);
+    }
+    return running;
+}
+
+void Determiner_Seuil_Tolerance(e_Type_Fit_Courbe kind, double* tol)
+{
+    if (kind == e_Fit_Carres_Liste_Courbe || kind == e_Fit_Carres_Courbe_Liste || kind == e_Fit_Carres_Deux_Sens)
+        *tol = *tol * *tol;
+}
+
+// A temporary host curve, deleted with its end points when it goes.
+static std::unique_ptr<ZelCurve> Courbe_Temporaire(Point const& start, Point const& control, Point const& end)
+{
+    boost::shared_ptr<ZelPoint> p1(new ZelPoint(start.x, start.y, ZelPoint::Corner));
+    boost::shared_ptr<ZelPoint> p2(new ZelPoint(end.x, end.y, ZelPoint::Corner));
+    std::unique_ptr<ZelCurve> curve(new ZelCurve(p1, p2));
+    curve->control()->x = control.x;
+    curve->control()->y = control.y;
+    curve->Allouer_Points_Internes();
+    return curve;
+}
+
+double Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(std::vector<Point*>& pts,
+                                                                 std::vector<Point> const& poly, double limit,
+                                                                 bool exact, e_Type_Fit_Courbe kind)
+{
+    ZEL_ASSERT(kind >= e_Fit_Max_Liste_Courbe && kind <= e_Fit_Carres_Deux_Sens);
+    ZEL_ASSERT(poly.size() >= 3);
+    std::unique_ptr<ZelCurve> curve = Courbe_Temporaire(poly[0], poly[1], poly[2]);
+    Recalcule_Courbe(curve.get(), false);
+
+    double const n = static_cast<double>(pts.size());
+    switch (kind) {
+    case e_Fit_Max_Liste_Courbe:
+        return Calcule_Distance_Maximale_A_La_Courbe(curve.get(), pts, limit, exact, Plus_Grande_Distance);
+    case e_Fit_Max_Courbe_Liste:
+        return Calcule_Distance_Courbe_A_Liste(curve.get(), pts, limit, Plus_Grande_Distance);
+    case e_Fit_Max_Deux_Sens: {
+        double const toList = Calcule_Distance_Courbe_A_Liste(curve.get(), pts, limit, Plus_Grande_Distance);
+        double const toCurve = Calcule_Distance_Maximale_A_La_Courbe(curve.get(), pts, limit, exact, Plus_Grande_Distance);
+        return toList > toCurve ? toList : toCurve;
+    }
+    case e_Fit_Carres_Liste_Courbe:
+        return Calcule_Distance_Maximale_A_La_Courbe(curve.get(), pts, limit, exact, Somme_Carre_Distance) / n;
+    case e_Fit_Carres_Courbe_Liste:
+        return Calcule_Distance_Courbe_A_Liste(curve.get(), pts, limit, Somme_Carre_Distance) / 10.0;
+    default: {
+        double const toCurve = Calcule_Distance_Maximale_A_La_Courbe(curve.get(), pts, limit, exact, Somme_Carre_Distance) / n;
+        double const toList = Calcule_Distance_Courbe_A_Liste(curve.get(), pts, limit, Somme_Carre_Distance) / 10.0;
+        return toList > toCurve ? toList : toCurve;
+    }
     }
 }
 

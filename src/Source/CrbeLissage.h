@@ -87,5 +87,37 @@ Point Calculer_Point_Controle(std::vector<Point*> const& pts);
 // One Newton step of every parameter towards its point's nearest curve point.
 void Reevaluer_Ui(std::vector<Point*>& pts, Point* control);
 
+// --- Exact point-to-curve distance and fit errors -----------------------------
+
+// The kinds of fit error between a point list and a curve.
+enum e_Type_Fit_Courbe {
+    e_Fit_Aucun = 0,
+    e_Fit_Max_Liste_Courbe = 1,     // largest point-to-curve distance
+    e_Fit_Max_Courbe_Liste = 2,     // largest sample-to-polyline distance
+    e_Fit_Max_Deux_Sens = 3,        // the larger of 1 and 2
+    e_Fit_Carres_Liste_Courbe = 4,  // squared point-to-curve distances / number of points
+    e_Fit_Carres_Courbe_Liste = 5,  // squared sample-to-polyline distances / 10
+    e_Fit_Carres_Deux_Sens = 6      // the larger of 4 and 5
+};
+
+// Exact distance from p to the curve p1-control-p2, t in [0, 1].
+double Distance_Vecteur_A_Courbe_Ideale(Point* p, ZelCurve* curve);
+// Fold of combine over the distances of pts[1] .. pts[n-2] to the curve,
+// exact or to its sample polyline; stops once it passes limit (0 or less: none).
+double Calcule_Distance_Maximale_A_La_Courbe(ZelCurve* curve, std::vector<Point*>& pts, double limit, bool exact,
+                                             double (*combine)(double, double));
+// Squares the tolerance for the kinds of squared errors (4, 5 and 6).
+void Determiner_Seuil_Tolerance(e_Type_Fit_Courbe kind, double* tol);
+
+class Lissage {
+public:
+    // Fit error of the given kind between pts and the curve poly[0], control
+    // poly[1], poly[2]. limit bounds the folds (0 or less: none); exact is for
+    // the point-to-curve measures.
+    static double Calcule_Distance_Effective_Entre_Courbe_Et_Liste(std::vector<Point*>& pts,
+                                                                   std::vector<Point> const& poly, double limit,
+                                                                   bool exact, e_Type_Fit_Courbe kind);
+};
+
 } // namespace DXF
 } // namespace ZelSystem

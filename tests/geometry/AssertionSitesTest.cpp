@@ -91,6 +91,21 @@ std::vector<Site> sites()
         {"curve-to-list fold without curve",
          [] { std::vector<Point*> l; Calcule_Distance_Courbe_A_Liste(nullptr, l, 0.0, Plus_Grande_Distance); },
          kLissage, "Calcule_Distance_Courbe_A_Liste", false},
+        {"exact distance of a null point",
+         [] { ZelCurve c(hostPoint(0, 0), hostPoint(1, 0)); Distance_Vecteur_A_Courbe_Ideale(nullptr, &c); },
+         kLissage, "Distance_Vecteur_A_Courbe_Ideale", false},
+        {"exact distance to no curve", [] { Point p; Distance_Vecteur_A_Courbe_Ideale(&p, nullptr); },
+         kLissage, "Distance_Vecteur_A_Courbe_Ideale", false},
+        {"interior fold without curve",
+         [] { std::vector<Point*> l; Calcule_Distance_Maximale_A_La_Courbe(nullptr, l, 0.0, true, Plus_Grande_Distance); },
+         kLissage, "Calcule_Distance_Maximale_A_La_Courbe", false},
+        {"fit error of no kind",
+         [] {
+             std::vector<Point*> l;
+             Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(l, {Point(), Point(), Point(1, 1)}, 0.0, true,
+                                                                       e_Fit_Aucun);
+         },
+         kLissage, "Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste", false},
     };
 }
 
@@ -114,7 +129,7 @@ TEST(AssertionSites, EachCheckNamesItsSite)
     }
     // The two checks of one function are told apart by their lines.
     for (char const* f : {"Calculer_Sommet_Selon_Quadratique", "Calcule_Courbe(", "Trouver_Segment_Le_Plus_Proche",
-                          "Distance_Vecteur_A_Courbe2"}) {
+                          "Distance_Vecteur_A_Courbe2", "Distance_Vecteur_A_Courbe_Ideale"}) {
         for (auto const& entry : linesByFunction)
             if (entry.first.find(f) != std::string::npos && entry.first.find("Recalcule") == std::string::npos) {
                 ASSERT_EQ(entry.second.size(), 2u) << entry.first;
