@@ -1,4 +1,5 @@
 #include "Source/CrbeLissage.h"
+#include "Source/CrbeLissagePrive.h"
 
 #include "AssertionError.h"
 #include "Source/Geometries2D.h"
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace ZelSystem {
@@ -536,6 +538,189 @@ double Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(std::vector<Poi
         return toList > toCurve ? toList : toCurve;
     }
     }
+}
+
+// --- Control-point fitting -----------------------------------------------------
+
+static const double kPlusPetitDouble = std::numeric_limits<double>::lowest();
+
+// Kind-4 error, exact, of the curve from the first to the last point.
+static double Erreur_Du_Point_Controle(std::vector<Point*>& pts, Point const& control)
+{
+    std::vector<Point> const poly = {*pts.front(), control, *pts.back()};
+    return Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(pts, poly, 0.0, true, e_Fit_Carres_Liste_Courbe);
+}
+
+void Approximer_Pt_Controle_Selon_Une_Methode(std::vector<Point*>& pts, e_Type_Methode method, double length,
+                                              double* error, Point* control)
+{
+    ZEL_ASSERT(error);
+    ZEL_ASSERT(control);
+    size_t const n = pts.size();
+    if (method == e_Methode_Moindres_Carres) {
+        Initialiser_t_Selon_Points(pts, length);
+        *control = Calculer_Point_Controle(pts);
+    } else if (n == 2) {
+        *control = Milieu(*pts[0], *pts[1]);
+    } else {
+        ZEL_ASSERT(n >= 2);
+        // The triple farthest from the chord gives the apex, in chord coordinates.
+        CoordAffine const frame(Segment(*pts[0], *pts[n - 1]), false);
+        double running = -1.0;
+        for (size_t i = 1; i + 1 < n; ++i) {
+            Point const a = frame.Relative(*pts[i - 1]);
+            Point const b = frame.Relative(*pts[i]);
+            Point const c = frame.Relative(*pts[i + 1]);
+            if (method == e_Methode_Quadratique)
+                Calculer_Sommet_Selon_Quadratique(a, b, c, &running, control);
+            else
+                Calculer_Sommet_Selon_Bezier(a, b, c, &running, control);
+        }
+        Point const V = frame.Universelle(*control);
+        Point const M = Milieu(*pts[0], *pts[n - 1]);
+        *control = Point(V.x + (V.x - M.x), V.y + (V.y - M.y));
+    }
+    ZEL_ASSERT(n >= 1);
+    *error = Erreur_Du_Point_Controle(pts, *control);
+}
+
+e_Type_Methode Approximer_Pt_Controle_Selon_Meilleure_Methode(std::vector<Point*>& pts, double length,
+                                                              double tolerance, double* error, Point* control)
+{
+    ZEL_ASSERT(error);
+    ZEL_ASSERT(control);
+    std::map<e_Type_Methode, std::pair<double, double>> records;
+    e_Type_Methode const methods[] = {e_Methode_Quadratique, e_Methode_Bezier, e_Methode_Moindres_Carres};
+    for (e_Type_Methode m : methods)
+        records[m] = std::make_pair(0.0, 0.0);
+
+    e_Type_Methode chosen = e_Methode_Aucune;
+    double chosenError = kAucuneDistance;
+    double chosenDistance = kAucuneDistance;
+    for (e_Type_Methode m : methods) {
+        double e = 0.0;
+        Point candidate;
+        Approximer_Pt_Controle_Selon_Une_Methode(pts, m, length, &e, &candidate);
+        std::pair<double, double>& record = records[m];
+        record.first = e;
+        if (tolerance > e)
+            record.second = Distance(candidate, Milieu(*pts.front(), *pts.back()));
+        bool const better = (chosenError > tolerance && e < chosenError) ||
+                            (chosenError <= tolerance && e < tolerance && record.second < chosenDistance);
+        if (better) {
+            chosen = m;
+            chosenError = record.first;
+            chosenDistance = record.second;
+            *control = candidate;
+        }
+    }
+    *error = chosenError;
+    return chosen;
+}
+
+e_Type_Methode Approximer_Pt_Controle(std::vector<Point*>& pts, double length, double tolerance, Point* control)
+{
+    double error = 0.0;
+    return Approximer_Pt_Controle_Selon_Meilleure_Methode(pts, length, tolerance, &error, control);
+}
+
+e_Type_Methode Initialisation_Des_Points(std::vector<Point*>& pts, double length, double tolerance)
+{
+    Point control;
+    e_Type_Methode const m = Approximer_Pt_Controle(pts, length, tolerance, &control);
+    if (m == e_Methode_Quadratique || m == e_Methode_Bezier) {
+        std::unique_ptr<ZelCurve> curve = Courbe_Temporaire(*pts.front(), control, *pts.back());
+        Calcule_Courbe(curve.get());
+        Initialiser_t_Selon_Courbe(curve.get(), pts);
+    } else {
+        Initialiser_t_Selon_Points(pts, length);
+    }
+    return m;
+}
+
+bool Lissage::Fit_Courbe_Selon_t(std::vector<Point*>& pts, double length, double tolerance, short iterations,
+                                 e_Type_Fit_Courbe kind, Point* start, Point* control, Point* end, double* error)
+{
+    ZEL_ASSERT(start);
+    ZEL_ASSERT(control);
+    ZEL_ASSERT(end);
+    ZEL_ASSERT(error);
+    ZEL_ASSERT(!(length <= 0.0));
+    ZEL_ASSERT(!pts.empty());
+    double const tenth = tolerance / 10.0;
+    Determiner_Seuil_Tolerance(kind, &tolerance);
+    pts[0]->t = 0.0;
+    Initialisation_Des_Points(pts, length, tolerance);
+    *control = Calculer_Point_Controle(pts);
+    std::vector<Point> const poly = {*pts.front(), *control, *pts.back()};
+    *error = Calcule_Distance_Effective_Entre_Courbe_Et_Liste(pts, poly, 0.0, false, kind);
+
+    bool const marked = std::fabs(kPlusPetitDouble - control->x) < tenth &&
+                        std::fabs(kPlusPetitDouble - control->y) < tenth;
+    bool const infinite = *error > kAucuneDistance;
+    if (marked || iterations < 0 || infinite) {
+        bool const result = kind == e_Fit_Carres_Deux_Sens ? tolerance >= *error : true;
+        if (infinite) {
+            control->x = kPlusPetitDouble;  // the mark of a failed fit
+            control->y = kPlusPetitDouble;
+        }
+        return result;
+    }
+    Reevaluer_Ui(pts, control);
+    return false;
+}
+
+bool Lissage::Fit_Courbe_Exploration(std::vector<Point*>& pts, double length, double tolerance, short,
+                                     e_Type_Fit_Courbe kind, Point* start, Point* control, Point* end,
+                                     double* error)
+{
+    ZEL_ASSERT(start);
+    ZEL_ASSERT(control);
+    ZEL_ASSERT(end);
+    ZEL_ASSERT(error);
+    ZEL_ASSERT(!(length <= 0.0));
+    ZEL_ASSERT(!pts.empty());
+    Determiner_Seuil_Tolerance(kind, &tolerance);
+    Initialisation_Des_Points(pts, length, tolerance);
+    *control = Calculer_Point_Controle(pts);
+    std::vector<Point> const poly = {*pts.front(), *control, *pts.back()};
+    *error = Calcule_Distance_Effective_Entre_Courbe_Et_Liste(pts, poly, 0.0, true, kind);
+    return false;
+}
+
+ExplorationRectangle::ExplorationRectangle(std::vector<Point*>& pts, Point const& start, Point const& centre,
+                                           Point const& end, Point const& size, double centreError,
+                                           double reference, e_Type_Fit_Courbe kind)
+    : centre(centre), centreError(centreError), centreUnchanged(true), flat(false), points(&pts), start(start),
+      control(), end(end), fitKind(kind)
+{
+    Point const along(centre.x + (end.x - start.x), centre.y + (end.y - start.y));
+    CoordAffine const frame(Segment(centre, along), true);
+    double const h = 0.5 * size.x;
+    double const k = 0.5 * size.y;
+    Point const corners[4] = {frame.Universelle(Point(h, -k)), frame.Universelle(Point(-h, -k)),
+                              frame.Universelle(Point(h, k)), frame.Universelle(Point(-h, k))};
+    double e[4];
+    for (int i = 0; i < 4; ++i)
+        e[i] = Calcule_Erreur_Au_Point(corners[i]);
+    double const largest = std::max(std::max(e[0], e[1]), std::max(e[2], e[3]));
+    double const smallest = std::min(std::min(e[0], e[1]), std::min(e[2], e[3]));
+    flat = reference / 100.0 >= std::fabs(largest - smallest);
+    if (flat)
+        return;
+    for (int i = 0; i < 4; ++i)
+        if (this->centreError > e[i]) {
+            this->centreError = e[i];
+            this->centre = corners[i];
+            centreUnchanged = false;
+        }
+}
+
+double ExplorationRectangle::Calcule_Erreur_Au_Point(Point p)
+{
+    control = p;
+    std::vector<Point> const poly = {start, control, end};
+    return Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(*points, poly, 0.0, true, fitKind);
 }
 
 } // namespace DXF

@@ -117,7 +117,40 @@ public:
     static double Calcule_Distance_Effective_Entre_Courbe_Et_Liste(std::vector<Point*>& pts,
                                                                    std::vector<Point> const& poly, double limit,
                                                                    bool exact, e_Type_Fit_Courbe kind);
+
+    // The two fits of one curve to pts, ends fixed at the first and last
+    // point: control and error receive the result. length is the path length
+    // of pts (positive), tolerance is unsquared; start and end must be given.
+    // Fit_Courbe_Selon_t takes one Newton step of the parameters and answers
+    // false, or answers true without it (iterations < 0, failed fit).
+    static bool Fit_Courbe_Selon_t(std::vector<Point*>& pts, double length, double tolerance, short iterations,
+                                   e_Type_Fit_Courbe kind, Point* start, Point* control, Point* end, double* error);
+    // Always false; iterations is not used.
+    static bool Fit_Courbe_Exploration(std::vector<Point*>& pts, double length, double tolerance, short iterations,
+                                       e_Type_Fit_Courbe kind, Point* start, Point* control, Point* end,
+                                       double* error);
 };
+
+// --- Control-point fitting -----------------------------------------------------
+
+// The ways of estimating a control point.
+enum e_Type_Methode {
+    e_Methode_Quadratique = 1,      // apex of the parabola through three points
+    e_Methode_Bezier = 2,           // apex of the quadratic through three points
+    e_Methode_Moindres_Carres = 3,  // least squares with chord-length parameters
+    e_Methode_Aucune = 4            // no estimate accepted
+};
+
+// The control point of one method and its fit error (kind 4, exact).
+void Approximer_Pt_Controle_Selon_Une_Methode(std::vector<Point*>& pts, e_Type_Methode method, double length,
+                                              double* error, Point* control);
+// Runs the three methods and keeps the best; tolerance is compared with kind-4
+// errors, so it is passed squared.
+e_Type_Methode Approximer_Pt_Controle_Selon_Meilleure_Methode(std::vector<Point*>& pts, double length,
+                                                              double tolerance, double* error, Point* control);
+e_Type_Methode Approximer_Pt_Controle(std::vector<Point*>& pts, double length, double tolerance, Point* control);
+// Gives every point its parameter t from the best method's estimate.
+e_Type_Methode Initialisation_Des_Points(std::vector<Point*>& pts, double length, double tolerance);
 
 } // namespace DXF
 } // namespace ZelSystem
