@@ -3,6 +3,7 @@
 #include "AssertionError.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace ZelSystem {
 namespace DXF {
@@ -17,6 +18,22 @@ struct Source {
 };
 
 using SetMember = PolylineMap DxfPieces::*;
+
+// Every source has an outline whose first polyline has at least as many
+// vertices as the first source's (only that polyline is graded).
+bool sameOutlineShape(std::vector<Source> const& sources)
+{
+    PolylineMap const& reference = sources.front().piece->outline;
+    if (reference.empty())
+        return true;
+    std::size_t const count = reference.begin()->second.vertices.size();
+    for (Source const& source : sources) {
+        PolylineMap const& other = source.piece->outline;
+        if (other.empty() || other.begin()->second.vertices.size() < count)
+            return false;
+    }
+    return true;
+}
 
 // Every source has, in the set, at least as many polylines as the first
 // source, and each paired polyline at least as many vertices.
@@ -147,7 +164,7 @@ bool SetPointOffset(std::vector<DxfPieces> pieces, std::string baseSize, RuleTab
         return false;
 
     DxfPieces const& first = *sources.front().piece;
-    if (!sameShape(sources, &DxfPieces::outline) || !sameShape(sources, &DxfPieces::sewingLines)
+    if (!sameOutlineShape(sources) || !sameShape(sources, &DxfPieces::sewingLines)
         || !sameShape(sources, &DxfPieces::internalLines))
         return false;
     if (!first.outline.empty() && output.outline.empty())

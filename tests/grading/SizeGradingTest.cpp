@@ -84,6 +84,13 @@ TEST_F(SizeGrading, OutlineVerticesGetTheirPositionsLessTheBaseSize)
     Polyline const& outline = output.outline.begin()->second;
     expectOffsets(at(outline, 0), {{-1, 0}, {0, 0}, {1, 0}});
     expectOffsets(at(outline, 1), {{1, 0}, {0, 0}, {-1, 0}});
+
+    // Only the first outline polyline is graded, so the others may differ.
+    std::vector<DxfPieces> extra = threeSizes();
+    extra[0].outline[1] = polyline(1, {Point(0, 0), Point(1, 1), Point(2, 2)});
+    DxfPieces second = extra[1];
+    ASSERT_TRUE(SetPointOffset(extra, "M", table, second));
+    expectOffsets(at(second.outline.begin()->second, 0), {{-1, 0}, {0, 0}, {1, 0}});
 }
 
 TEST_F(SizeGrading, ASizeWithoutAPieceTakesTheBasePosition)
