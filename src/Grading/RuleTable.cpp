@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 namespace ZelSystem {
 namespace DXF {
@@ -24,6 +23,25 @@ constexpr int kLogLevel = 2;
 ComposedLine<char> logLine() { return ComposedLine<char>(DefaultLogger(kLogLevel)); }
 
 std::string asciiBytes(QString const& text) { return text.toLatin1().toStdString(); }
+
+// The device's bytes before the first NUL. Reading stops there, so an
+// endless device of zeros is not read without end.
+QByteArray readUpToNul(QIODevice& device)
+{
+    QByteArray text;
+    char chunk[65536];
+    for (;;) {
+        qint64 const count = device.read(chunk, qint64(sizeof chunk));
+        if (count <= 0)
+            break;
+        auto const end = chunk + count;
+        auto const nul = std::find(chunk, end, '\0');
+        text.append(chunk, int(nul - chunk));
+        if (nul != end)
+            break;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -130,10 +148,8 @@ bool RuleTable::parse(QIODevice& device, double factor)
     if (!device.open(QIODevice::ReadOnly))
         return false;
     try {
-        QByteArray const data = device.readAll();
-        char const* first = data.constData();
-        char const* last = first + qstrnlen(first, uint(data.size()));
-        bool const complete = m_parser->parseText(first, last);
+        QByteArray const data = readUpToNul(device);
+        bool const complete = m_parser->parseText(data.constData(), data.constData() + data.size());
         m_parser->generateGradingNest();
         m_parser->initUnit(factor);
         return complete;

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <gtest/gtest.h>
 
@@ -291,6 +292,16 @@ protected:
     qint64 readData(char*, qint64) override { throw std::runtime_error("read failure"); }
     qint64 writeData(char const*, qint64) override { return -1; }
 };
+
+TEST(RuleTable, ReadingStopsAtTheFirstNulOfAnEndlessDevice)
+{
+    QFile zeros("/dev/zero");
+    if (!QFileInfo::exists(zeros.fileName()))
+        GTEST_SKIP() << "no /dev/zero";
+    RuleTable table;
+    EXPECT_TRUE(table.parse(zeros, 1.0));
+    EXPECT_TRUE(table.getSizeList().empty());
+}
 
 TEST(RuleTable, AnExceptionWhileReadingIsLoggedAndFails)
 {
