@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSaveFile>
 #include <QValidator>
 
@@ -92,6 +93,7 @@ public:
             m_percent = percent;
             m_shown = true;
             draw();
+            m_onLine = true;
         } else {
             std::fprintf(stderr, "progress %d%%\n", percent);
         }
@@ -101,18 +103,30 @@ public:
     // Prints a line above the bar.
     void line(QString const& text)
     {
-        if (m_shown)
-            std::fputs("\r\033[K", stderr);
+        interrupt();
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        if (m_shown)
+        if (m_shown) {
             draw();
+            m_onLine = true;
+        }
+        std::fflush(stderr);
+    }
+
+    // Clears the bar off its line, so that someone else can print there;
+    // the next report or line draws it again.
+    void interrupt()
+    {
+        if (m_onLine)
+            std::fputs("\r\033[K", stderr);
+        m_onLine = false;
         std::fflush(stderr);
     }
 
     void finish()
     {
-        if (m_shown)
+        if (m_onLine)
             std::fputc('\n', stderr);
+        m_onLine = false;
         m_shown = false;
         std::fflush(stderr);
     }
@@ -129,8 +143,27 @@ private:
 
     bool m_quiet;
     bool m_terminal;
-    bool m_shown = false;
+    bool m_shown = false;   // a bar was drawn during this import
+    bool m_onLine = false;  // and stands on the current line
     int m_percent = 0;
+};
+
+// Takes the progress bar off its line before a message box's text is echoed.
+class BoxWatcher : public QObject {
+public:
+    explicit BoxWatcher(ProgressPrinter& progress) : m_progress(progress) { qApp->installEventFilter(this); }
+    ~BoxWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+            m_progress.interrupt();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ProgressPrinter& m_progress;
 };
 
 // Types text into a line edit key by key and presses Return, as a user
@@ -346,6 +379,7 @@ int run(QStringList const& arguments)
         record.onProgress = [&progress](HostRecord::Progress const& p) { progress.report(p.percent); };
         MessageBoxCloser closer;
         closer.setEcho(true);
+        BoxWatcher watcher(progress);  // filters installed last run first
         try {
             result = importer->importDocument(document, &file, info.absoluteFilePath());
         } catch (std::exception const& e) {
@@ -371,10 +405,24 @@ int run(QStringList const& arguments)
     return result ? kExitImported : kExitFailed;
 }
 
+// Qt's own notices about the platform (the offscreen platform lacks window
+// features; no runtime folder in a container) say nothing about the import.
+QtMessageHandler g_qtHandler = nullptr;
+
+void filterQtMessages(QtMsgType type, QMessageLogContext const& context, QString const& text)
+{
+    if (type <= QtWarningMsg
+        && (text.startsWith(QLatin1String("This plugin does not support"))
+            || text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
+        return;
+    g_qtHandler(type, context, text);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    g_qtHandler = qInstallMessageHandler(filterQtMessages);
     // No display: draw nothing, the import needs no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -148,4 +149,112 @@ TEST_F(TrelImportTool, FailedImportSummaryAndDumps)
     while (!reader.atEnd())
         reader.readNext();
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+}
+
+// The host side of an import, through a stand-in plug-in with an options
+// panel: unit and scale set on the panel, message lines, progress, message
+// boxes, summary and exit status.
+class TrelImportHost : public TrelImportTool {
+protected:
+    ToolRun runFake(QStringList arguments, QByteArray const& content = "0\nEOF\n")
+    {
+        QFile file(path("in.dxf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        arguments.prepend("in.dxf");
+        arguments << "--plugin" << QString::fromUtf8(TREL_FAKE_PLUGIN_PATH);
+        return run(arguments);
+    }
+    QJsonObject json(QString const& name)
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+};
+
+TEST_F(TrelImportHost, UnitAndScaleGoThroughThePanel)
+{
+    struct Case {
+        QStringList arguments;
+        char const* piece;  // the fake names its piece after the panel's state
+    } const cases[] = {
+        {{}, "unit 0, scale 100 %"},
+        {{"--unit", "cm"}, "unit 1, scale 100 %"},
+        {{"--unit", "MM"}, "unit 2, scale 100 %"},
+        {{"--scale", "50"}, "unit 0, scale 50"},
+        {{"--unit", "inch", "--scale", "12.5 %"}, "unit 0, scale 12.5 %"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ToolRun const r = runFake(QStringList{"--format", "FAKE-Panel", "--json", "out.json"} + c.arguments);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, "format FAKE-Panel, file in.dxf, result true, pieces 1\n");
+        EXPECT_EQ(json("out.json")["pieces"].toArray()[0].toObject()["name"].toString(), QString::fromUtf8(c.piece));
+    }
+}
+
+TEST_F(TrelImportHost, MessagesProgressAndBoxesOnStderr)
+{
+    ToolRun const r = runFake({"--format", "FAKE-Panel", "--unit", "mm", "--json", "out.json"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // the tool's own lines, whatever else the platform may print
+    QStringList const lines =
+        r.err.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^(options: |\\w+ \\(\\d+\\): |progress |\\[)"));
+    EXPECT_EQ(lines, QStringList({"options: unit Millimeter, scale 100 %", "info (3): fake import", "progress 50%",
+                                  "[warning] fake box text", "progress 100%", "warning (1): fake done"}))
+        << r.err.toStdString();
+
+    QJsonObject const host = json("out.json")["host"].toObject();
+    QJsonArray const boxes = host["messageBoxes"].toArray();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].toObject()["kind"].toString(), "warning");
+    EXPECT_EQ(boxes[0].toObject()["text"].toString(), "fake box text");
+    EXPECT_EQ(host["progress"].toArray().size(), 2);
+    EXPECT_EQ(host["messages"].toArray().size(), 2);
+
+    // quiet: the same without progress
+    ToolRun const quiet = runFake({"--format", "FAKE-Panel", "--quiet"});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_FALSE(quiet.err.contains("progress")) << quiet.err.toStdString();
+    EXPECT_TRUE(quiet.err.contains("warning (1): fake done")) << quiet.err.toStdString();
+}
+
+TEST_F(TrelImportHost, PanelThatCannotTakeTheOptionIsBadUsage)
+{
+    struct Case {
+        QStringList arguments;
+        char const* error;
+    } const cases[] = {
+        {{"--format", "FAKE-Panel", "--unit", "1/32inch"}, "the options panel of FAKE-Panel offers no unit \"1/32inch\""},
+        {{"--format", "FAKE-Panel", "--scale", "2000"},
+         "the options panel of FAKE-Panel does not accept the scale \"2000\" (it shows \"2000\")"},
+        {{"--format", "FAKE-Bare", "--unit", "cm"}, "the options panel of FAKE-Bare has no unit selector"},
+        {{"--format", "FAKE-Bare", "--scale", "50"}, "the options panel of FAKE-Bare has no scale field"},
+        {{"--format", "FAKE-None", "--scale", "50"}, "FAKE-None has no options panel"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ToolRun const r = runFake(c.arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.error))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("fake import")) << "imported anyway";
+    }
+    // without the options, a format without panel imports
+    EXPECT_EQ(runFake({"--format", "FAKE-None"}).exitCode, 0);
+}
+
+TEST_F(TrelImportHost, FailedOrThrowingImportExitsWithOne)
+{
+    ToolRun const failed = runFake({"--format", "FAKE-Panel"}, "");
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains("error (0): fake: empty file")) << failed.err.toStdString();
+    EXPECT_EQ(failed.out, "format FAKE-Panel, file in.dxf, result false, pieces 0\n");
+
+    ToolRun const thrown = runFake({"--format", "FAKE-Panel", "--json", "out.json"}, "throw\n");
+    EXPECT_EQ(thrown.exitCode, 1);
+    EXPECT_TRUE(thrown.err.contains("trel-import: the import threw an exception: fake failure")) << thrown.err.toStdString();
+    EXPECT_EQ(thrown.out, "format FAKE-Panel, file in.dxf, result false, pieces 0\n");
+    EXPECT_EQ(json("out.json")["pieces"].toArray().size(), 0);
 }
