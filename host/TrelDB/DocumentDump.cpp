@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <utility>
@@ -74,9 +75,15 @@ public:
     static Json array() { return Json(Array); }
     static Json object() { return Json(Object); }
 
+    // key: a plain ASCII name, written as it is.
     Json& add(char const* key, Json value)
     {
-        m_members.emplace_back(jsonString(QString::fromLatin1(key)), std::move(value));
+        QByteArray quoted;
+        quoted.reserve(int(std::strlen(key)) + 2);
+        quoted += '"';
+        quoted += key;
+        quoted += '"';
+        m_members.emplace_back(std::move(quoted), std::move(value));
         return *this;
     }
     Json& push(Json value)
@@ -84,10 +91,13 @@ public:
         m_items.push_back(std::move(value));
         return *this;
     }
-    // Always written on one line, however long (a point, a text).
+    // Always written on one line, however long (a point, a text): the
+    // value turns into its text at once.
     Json& oneLine()
     {
-        m_oneLine = true;
+        QByteArray text;
+        writeInline(text, std::numeric_limits<int>::max());
+        *this = Json(std::move(text));
         return *this;
     }
 
@@ -103,7 +113,7 @@ public:
             return;
         }
         QByteArray line;
-        if (writeInline(line, m_oneLine ? std::numeric_limits<int>::max() : kLineWidth - column)) {
+        if (writeInline(line, kLineWidth - column)) {
             out += line;
             return;
         }
@@ -161,7 +171,6 @@ private:
     }
 
     Kind m_kind;
-    bool m_oneLine = false;
     QByteArray m_text;
     std::vector<Json> m_items;
     std::vector<std::pair<QByteArray, Json>> m_members;

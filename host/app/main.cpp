@@ -30,7 +30,7 @@ using namespace ZelSystem;
 
 namespace {
 
-int const kExitImported = 0;
+int const kExitSuccess = 0;
 int const kExitFailed = 1;
 int const kExitUsage = 2;
 
@@ -214,7 +214,7 @@ int listFormats(ImporterFactory& factory)
         std::printf("%-12s key %-12s id %-4d filter \"%s\"\n", format.name.toLocal8Bit().constData(),
                     format.key.toLocal8Bit().constData(), format.id, filter.toLocal8Bit().constData());
     }
-    return kExitImported;
+    return kExitSuccess;
 }
 
 // An output file, created before the import so that a bad path fails early,
@@ -262,7 +262,7 @@ int run(QStringList const& arguments)
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
         std::fputs(kUsage, stdout);
-        return kExitImported;
+        return kExitSuccess;
     }
     QStringList const files = parser.positionalArguments();
     if (!parser.isSet(list) && files.size() != 1)
@@ -402,7 +402,7 @@ int run(QStringList const& arguments)
     std::printf("format %s, file %s, result %s, pieces %d\n", format.toLocal8Bit().constData(),
                 fileName.toLocal8Bit().constData(), result ? "true" : "false", int(document.pieces().size()));
     std::fflush(stdout);
-    return result ? kExitImported : kExitFailed;
+    return result ? kExitSuccess : kExitFailed;
 }
 
 // Qt's own notices about the platform (the offscreen platform lacks window
