@@ -1,0 +1,260 @@
+// The host program trel-import, run as a separate process.
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool with the test's plug-in, offscreen, with settings in a
+// temporary folder.
+class TrelImportTool : public ::testing::Test {
+protected:
+    ToolRun run(QStringList const& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", m_dir.path());
+        env.insert("TREL_PLUGIN", QString::fromUtf8(TREL_PLUGIN_PATH));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QString::fromUtf8(TREL_IMPORT_TOOL), arguments);
+        ToolRun result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "trel-import did not finish: " << arguments.join(' ').toStdString();
+            return result;
+        }
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << arguments.join(' ').toStdString();
+        result.exitCode = process.exitCode();
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+
+    QString path(QString const& name) const { return m_dir.filePath(name); }
+    static QString example() { return QString::fromUtf8(TREL_SOURCE_DIR) + "/examples/example.dxf"; }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(TrelImportTool, BadUsageExitsWithTwo)
+{
+    QString const file = example();
+    struct Case {
+        QStringList arguments;
+        char const* error;  // part of the text on stderr
+    } const cases[] = {
+        {{}, "no file given"},
+        {{file, file}, "more than one file given"},
+        {{file, "--bogus"}, "bogus"},
+        {{file, "--format"}, "format"},
+        {{file, "--format", "DXF-XYZ"}, "unknown format \"DXF-XYZ\""},
+        {{file, "--format", "dxf-basic"}, "unknown format"},
+        {{file, "--unit", "furlong"}, "unknown unit \"furlong\""},
+        {{file, "--scale", "abc"}, "not a positive percentage"},
+        {{file, "--scale", "50 %x"}, "not a positive percentage"},
+        {{file, "--scale", "-50"}, "not a positive percentage"},
+        {{file, "--scale", "0"}, "not a positive percentage"},
+        {{file, "--scale", "1e400"}, "not a positive percentage"},
+        {{"no-such-file.dxf"}, "no-such-file.dxf: no such file"},
+        {{"."}, "is a folder"},
+        {{file, "--format", "DXF-NESTER", "--unit", "cm"}, "DXF-NESTER has no options panel"},
+        {{file, "--format", "DXF-NESTER", "--scale", "50"}, "DXF-NESTER has no options panel"},
+        {{file, "--json", "no-such-folder/out.json"}, "cannot write no-such-folder/out.json"},
+        {{file, "--svg", "no-such-folder/out.svg"}, "cannot write no-such-folder/out.svg"},
+        {{file, "--plugin", "no-such-plugin.so"}, "cannot load the plug-in no-such-plugin.so"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ToolRun const r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.error))) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString());  // no summary without an import
+    }
+}
+
+TEST_F(TrelImportTool, HelpGoesToStdout)
+{
+    ToolRun const r = run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith("Usage: trel-import FILE")) << r.out.toStdString();
+    for (char const* option : {"--format", "--unit", "--scale", "--json", "--svg", "--quiet", "--plugin", "--list-formats"})
+        EXPECT_TRUE(r.out.contains(option)) << option;
+}
+
+TEST_F(TrelImportTool, ListsTheFourFormats)
+{
+    // also through --plugin with the module's folder
+    for (QStringList const& arguments :
+         {QStringList{"--list-formats"},
+          QStringList{"--list-formats", "--plugin", QFileInfo(QString::fromUtf8(TREL_PLUGIN_PATH)).absolutePath()}}) {
+        ToolRun const r = run(arguments);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QStringList const lines = r.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+        char const* const expected[][3] = {{"DXF-NESTER", "dxf_nester", "49"},
+                                           {"DXF-AAMA", "dxf_aama", "50"},
+                                           {"DXF-TIIP", "dxf_tiip", "51"},
+                                           {"DXF-Basic", "dxf_basic", "52"}};
+        for (int i = 0; i < 4; ++i) {
+            QRegularExpression const row(QStringLiteral("^%1 +key %2 +id %3 +filter \"")
+                                             .arg(expected[i][0], expected[i][1], expected[i][2]));
+            EXPECT_TRUE(row.match(lines[i]).hasMatch()) << lines[i].toStdString();
+        }
+        EXPECT_TRUE(lines[1].contains("\"DXF AAMA File (*.dxf *.aam)\\nDXF File (*.dxf)\\nDXF AAMA File (*.aam)\\n\""))
+            << lines[1].toStdString();
+    }
+}
+
+// A failed import still prints its summary and writes both dumps. The nester
+// format never imports into a document without a marker.
+TEST_F(TrelImportTool, FailedImportSummaryAndDumps)
+{
+    ToolRun const r = run({example(), "--format", "DXF-NESTER", "--json", "out.json", "--svg", "out.svg", "--quiet"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("format DXF-NESTER, file %1, result false, pieces 0\n").arg(example()));
+
+    QFile json(path("out.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    QJsonParseError error;
+    QJsonObject const root = QJsonDocument::fromJson(json.readAll(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(root["schema"].toString(), "trel-document");
+    EXPECT_TRUE(root["pieces"].isArray());
+    EXPECT_TRUE(root["host"].isObject());
+
+    QFile svg(path("out.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&svg);
+    while (!reader.atEnd())
+        reader.readNext();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+}
+
+// The host side of an import, through a stand-in plug-in with an options
+// panel: unit and scale set on the panel, message lines, progress, message
+// boxes, summary and exit status.
+class TrelImportHost : public TrelImportTool {
+protected:
+    ToolRun runFake(QStringList arguments, QByteArray const& content = "0\nEOF\n")
+    {
+        QFile file(path("in.dxf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        arguments.prepend("in.dxf");
+        arguments << "--plugin" << QString::fromUtf8(TREL_FAKE_PLUGIN_PATH);
+        return run(arguments);
+    }
+    QJsonObject json(QString const& name)
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+};
+
+TEST_F(TrelImportHost, UnitAndScaleGoThroughThePanel)
+{
+    struct Case {
+        QStringList arguments;
+        char const* piece;  // the fake names its piece after the panel's state
+    } const cases[] = {
+        {{}, "unit 0, scale 100 %"},
+        {{"--unit", "cm"}, "unit 1, scale 100 %"},
+        {{"--unit", "MM"}, "unit 2, scale 100 %"},
+        {{"--scale", "50"}, "unit 0, scale 50"},
+        {{"--unit", "inch", "--scale", "12.5 %"}, "unit 0, scale 12.5 %"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ToolRun const r = runFake(QStringList{"--format", "FAKE-Panel", "--json", "out.json"} + c.arguments);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, "format FAKE-Panel, file in.dxf, result true, pieces 1\n");
+        EXPECT_EQ(json("out.json")["pieces"].toArray()[0].toObject()["name"].toString(), QString::fromUtf8(c.piece));
+    }
+}
+
+TEST_F(TrelImportHost, MessagesProgressAndBoxesOnStderr)
+{
+    ToolRun const r = runFake({"--format", "FAKE-Panel", "--unit", "mm", "--json", "out.json"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // the tool's own lines, whatever else the platform may print
+    QStringList const lines =
+        r.err.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^(options: |\\w+ \\(\\d+\\): |progress |\\[)"));
+    EXPECT_EQ(lines, QStringList({"options: unit Millimeter, scale 100 %", "info (3): fake import", "progress 50%",
+                                  "[warning] fake box text", "progress 100%", "warning (1): fake done"}))
+        << r.err.toStdString();
+
+    QJsonObject const host = json("out.json")["host"].toObject();
+    QJsonArray const boxes = host["messageBoxes"].toArray();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].toObject()["kind"].toString(), "warning");
+    EXPECT_EQ(boxes[0].toObject()["text"].toString(), "fake box text");
+    EXPECT_EQ(host["progress"].toArray().size(), 2);
+    EXPECT_EQ(host["messages"].toArray().size(), 2);
+
+    // quiet: the same without progress
+    ToolRun const quiet = runFake({"--format", "FAKE-Panel", "--quiet"});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_FALSE(quiet.err.contains("progress")) << quiet.err.toStdString();
+    EXPECT_TRUE(quiet.err.contains("warning (1): fake done")) << quiet.err.toStdString();
+}
+
+TEST_F(TrelImportHost, PanelThatCannotTakeTheOptionIsBadUsage)
+{
+    struct Case {
+        QStringList arguments;
+        char const* error;
+    } const cases[] = {
+        {{"--format", "FAKE-Panel", "--unit", "1/32inch"}, "the options panel of FAKE-Panel offers no unit \"1/32inch\""},
+        {{"--format", "FAKE-Panel", "--scale", "2000"},
+         "the options panel of FAKE-Panel does not accept the scale \"2000\" (it shows \"2000\")"},
+        {{"--format", "FAKE-Bare", "--unit", "cm"}, "the options panel of FAKE-Bare has no unit selector"},
+        {{"--format", "FAKE-Bare", "--scale", "50"}, "the options panel of FAKE-Bare has no scale field"},
+        {{"--format", "FAKE-None", "--scale", "50"}, "FAKE-None has no options panel"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ToolRun const r = runFake(c.arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.error))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("fake import")) << "imported anyway";
+    }
+    // without the options, a format without panel imports
+    EXPECT_EQ(runFake({"--format", "FAKE-None"}).exitCode, 0);
+}
+
+TEST_F(TrelImportHost, FailedOrThrowingImportExitsWithOne)
+{
+    ToolRun const failed = runFake({"--format", "FAKE-Panel"}, "");
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains("error (0): fake: empty file")) << failed.err.toStdString();
+    EXPECT_EQ(failed.out, "format FAKE-Panel, file in.dxf, result false, pieces 0\n");
+
+    ToolRun const thrown = runFake({"--format", "FAKE-Panel", "--json", "out.json"}, "throw\n");
+    EXPECT_EQ(thrown.exitCode, 1);
+    EXPECT_TRUE(thrown.err.contains("trel-import: the import threw an exception: fake failure")) << thrown.err.toStdString();
+    EXPECT_EQ(thrown.out, "format FAKE-Panel, file in.dxf, result false, pieces 0\n");
+    EXPECT_EQ(json("out.json")["pieces"].toArray().size(), 0);
+}
