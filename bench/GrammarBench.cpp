@@ -2,7 +2,8 @@
 // pattern file (a BLOCKS section of many blocks with polylines, texts,
 // points and lines, then an ENTITIES section of inserts), with peak memory.
 //
-// Usage: GrammarBench [MEGABYTES] [RUNS]   (defaults: 60 and 5)
+// Usage: GrammarBench [MEGABYTES] [RUNS] [OUT.dxf]   (defaults: 60 and 5)
+// With OUT.dxf the generated file is only written there.
 #include "DXFGrammar.h"
 #include "DXFProcessor.h"
 
@@ -184,6 +185,14 @@ int main(int argc, char** argv)
     double const mb = double(text.size()) / (1024.0 * 1024.0);
     long const baseKb = peakKilobytes();
     std::printf("file: %.1f MiB, %d blocks (%d vertices)\n", mb, blocks, blocks * 120);
+    if (argc > 3) {
+        std::FILE* out = std::fopen(argv[3], "wb");
+        if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out) != 0) {
+            std::perror(argv[3]);
+            return 1;
+        }
+        return 0;
+    }
 
     // First run alone, so the peak memory is that of one parse + collect.
     std::size_t collected = 0;

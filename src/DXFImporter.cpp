@@ -108,14 +108,17 @@ bool DXFImporter::importDocument(Document& document, QIODevice* device, QString 
     WaitCursor cursor;
     emitImportMessage(3, "Now importing, please wait...", true);
     try {
-        DXF::Grammar grammar(m_processor.get());
-        QByteArray const buffer = device->readAll();
-        char const* first = buffer.constData();
-        // The text ends at the first NUL byte.
-        void const* nul = std::memchr(first, '\0', std::size_t(buffer.size()));
-        char const* last = nul ? static_cast<char const*>(nul) : first + buffer.size();
-
-        DXF::Grammar::Result const parsed = grammar.parse(first, last);
+        DXF::Grammar::Result parsed;
+        {
+            // Grammar and text go before the build: the tree holds copies.
+            DXF::Grammar grammar(m_processor.get());
+            QByteArray const buffer = device->readAll();
+            char const* first = buffer.constData();
+            // The text ends at the first NUL byte.
+            void const* nul = std::memchr(first, '\0', std::size_t(buffer.size()));
+            char const* last = nul ? static_cast<char const*>(nul) : first + buffer.size();
+            parsed = grammar.parse(first, last);
+        }
         if (!parsed.matched) {
             emitImportMessage(0, "Error parsing DXF file", true);
         } else if (!m_processor->buildDocument(document)) {
