@@ -258,3 +258,48 @@ TEST_F(TrelImportHost, FailedOrThrowingImportExitsWithOne)
     EXPECT_EQ(thrown.out, "format FAKE-Panel, file in.dxf, result false, pieces 0\n");
     EXPECT_EQ(json("out.json")["pieces"].toArray().size(), 0);
 }
+
+// The real plug-in on the bundled example: two pieces, in centimetres at
+// half size when the panel says so; the closed contour ends on its first point.
+TEST_F(TrelImportTool, ImportsTheExampleThroughTheRealPlugin)
+{
+    ToolRun const r = run({example(), "--unit", "cm", "--scale", "50", "--json", "out.json", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("format DXF-Basic, file %1, result true, pieces 2\n").arg(example()));
+    EXPECT_TRUE(r.err.contains("info (3): Import done successfully")) << r.err.toStdString();
+
+    QFile json(path("out.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    QJsonObject const root = QJsonDocument::fromJson(json.readAll()).object();
+    QJsonArray const pieces = root["pieces"].toArray();
+    ASSERT_EQ(pieces.size(), 2);
+    QJsonObject const front = pieces[0].toObject();
+    EXPECT_EQ(front["name"].toString(), "FRONT");
+    EXPECT_EQ(pieces[1].toObject()["name"].toString(), "BACK");
+    QJsonArray const elements = front["contours"].toArray()[0].toObject()["elements"].toArray();
+    ASSERT_EQ(elements.size(), 6);
+    QJsonObject const second = elements[1].toObject();
+    EXPECT_EQ(second["x"].toDouble(), 5.0);   // 10 cm at 50 %
+    EXPECT_EQ(second["y"].toDouble(), 0.0);
+    EXPECT_EQ(elements[3].toObject()["y"].toDouble(), 7.5);
+    EXPECT_EQ(front["internalLines"].toArray().size(), 1);
+    EXPECT_EQ(front["texts"].toArray().size(), 1);
+
+    QJsonArray const progress = root["host"].toObject()["progress"].toArray();
+    ASSERT_EQ(progress.size(), 2);
+    EXPECT_EQ(progress[0].toObject()["percent"].toInt(), 50);
+    EXPECT_EQ(progress[1].toObject()["percent"].toInt(), 100);
+}
+
+// A file without any polyline makes no piece: the import fails with its message.
+TEST_F(TrelImportTool, FileWithoutPolylineEndsWithAProcessingError)
+{
+    QFile file(path("circle.dxf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n0.0\n20\n0.0\n40\n1.5\n0\nENDSEC\n0\nEOF\n");
+    file.close();
+    ToolRun const r = run({"circle.dxf", "--quiet"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("error (0): Error processing DXF file")) << r.err.toStdString();
+    EXPECT_EQ(r.out, "format DXF-Basic, file circle.dxf, result false, pieces 0\n");
+}
