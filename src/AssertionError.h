@@ -37,5 +37,13 @@ std::string assertionSourcePath(char const* file);
             ::ZelSystem::throwAssertion(BOOST_CURRENT_FUNCTION, __FILE__, __LINE__); \
     } while (0)
 
+// Throws AssertionError when cond is false, naming the function by the
+// signature text given (where the compiler's own text would differ).
+#define ZEL_ASSERT_AS(cond, signature)                                      \
+    do {                                                                    \
+        if (!(cond))                                                        \
+            ::ZelSystem::throwAssertion(signature, __FILE__, __LINE__);     \
+    } while (0)
+
 // Throws AssertionError unconditionally.
 #define ZEL_FAIL() ::ZelSystem::throwAssertion(BOOST_CURRENT_FUNCTION, __FILE__, __LINE__)

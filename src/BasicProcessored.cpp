@@ -101,15 +101,7 @@ QWidget* BasicProcessored::optionsPanel() { return panel.data(); }
 bool BasicProcessored::initProcessing(QIODevice&, QString const& name)
 {
     // A new import starts from an empty tree.
-    sections.clear();
-    currentVertices = nullptr;
-    currentPoints = nullptr;
-    currentTexts = nullptr;
-    currentLines = nullptr;
-    currentPolylines = nullptr;
-    currentBlocks = nullptr;
-    currentInserts = nullptr;
-    runningIndex = 0;
+    clearTree();
     entitiesPolylines = nullptr;
 
     codec = ZelApplication::instance()->codecForCompat();

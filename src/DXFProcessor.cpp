@@ -47,10 +47,7 @@ void BasicProcessor::onBeginSection(ParseState const& state)
     currentTexts = &s.texts;
     currentInserts = &s.inserts;
     // Nothing of an earlier section stays open.
-    currentPolylines = nullptr;
-    currentPoints = nullptr;
-    currentLines = nullptr;
-    currentVertices = nullptr;
+    closeBlockLevel();
 }
 
 void BasicProcessor::onEndSection(ParseState const&)
@@ -58,10 +55,25 @@ void BasicProcessor::onEndSection(ParseState const&)
     currentBlocks = nullptr;
     currentTexts = nullptr;
     currentInserts = nullptr;
+    closeBlockLevel();
+}
+
+void BasicProcessor::closeBlockLevel()
+{
     currentPolylines = nullptr;
     currentPoints = nullptr;
     currentLines = nullptr;
     currentVertices = nullptr;
+}
+
+void BasicProcessor::clearTree()
+{
+    sections.clear();
+    currentBlocks = nullptr;
+    currentTexts = nullptr;
+    currentInserts = nullptr;
+    closeBlockLevel();
+    runningIndex = 0;
 }
 
 void BasicProcessor::onBeginBlock(ParseState const& state)
@@ -86,10 +98,7 @@ void BasicProcessor::onBeginBlock(ParseState const& state)
 
 void BasicProcessor::onEndBlock(ParseState const&)
 {
-    currentPolylines = nullptr;
-    currentPoints = nullptr;
-    currentLines = nullptr;
-    currentVertices = nullptr;
+    closeBlockLevel();
     currentTexts = sections.empty() ? nullptr : &sections.back().texts;
 }
 

@@ -69,6 +69,11 @@ public:
     void onBeginSection(ParseState const& state) override;
     void onEndSection(ParseState const& state) override;
 
+    // No list of a block or polyline stays current.
+    void closeBlockLevel();
+    // Empties the tree and every current list, for a new import.
+    void clearTree();
+
     std::list<Point>* currentVertices;
     std::list<Point>* currentPoints;
     std::list<Text>* currentTexts;

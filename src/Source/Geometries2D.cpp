@@ -6,13 +6,6 @@
 #include <limits>
 #include <utility>
 
-// A check whose site carries the function's full signature as given.
-#define GEO_ASSERT(cond, signature)                                          \
-    do {                                                                     \
-        if (!(cond))                                                         \
-            ::ZelSystem::throwAssertion(signature, __FILE__, __LINE__);      \
-    } while (0)
-
 namespace ZelSystem {
 namespace DXF {
 
@@ -51,7 +44,7 @@ double Angle_Vecteurs(Point u, Point v)
 {
     double nu = Norme(u);
     double nv = Norme(v);
-    GEO_ASSERT(nu != 0.0 && nv != 0.0,
+    ZEL_ASSERT_AS(nu != 0.0 && nv != 0.0,
                "double ZelSystem::DXF::Angle_Vecteurs(ZelSystem::DXF::Point, ZelSystem::DXF::Point)");
     while (nu < kEpsilon_Point2D) {
         u = Point(u.x * 1e5, u.y * 1e5);
@@ -387,7 +380,7 @@ CoordAffine::CoordAffine(Segment const& s, bool unit) : b_est_orthogonal(true)
 {
     Point v = s.Vect();
     double L = s.Longueur();
-    GEO_ASSERT(L != 0.0, "ZelSystem::DXF::CoordAffine::CoordAffine(const ZelSystem::DXF::Segment&, bool)");
+    ZEL_ASSERT_AS(L != 0.0, "ZelSystem::DXF::CoordAffine::CoordAffine(const ZelSystem::DXF::Segment&, bool)");
     Origine = s.P1;
     if (unit) {
         double n = Norme(v);

@@ -4,13 +4,6 @@
 
 #include <cmath>
 
-// A check whose site carries the function's full signature as given.
-#define INFO_ASSERT(cond, signature)                                         \
-    do {                                                                     \
-        if (!(cond))                                                         \
-            ::ZelSystem::throwAssertion(signature, __FILE__, __LINE__);      \
-    } while (0)
-
 namespace ZelSystem {
 namespace DXF {
 
@@ -36,9 +29,9 @@ static void Unitaire(Point const& v, Point* out)
 {
     static char const* const signature =
         "void ZelSystem::DXF::Unitaire(const ZelSystem::DXF::Point&, ZelSystem::DXF::Point*)";
-    INFO_ASSERT(out, signature);
+    ZEL_ASSERT_AS(out, signature);
     double L = std::sqrt(v.x * v.x + v.y * v.y);
-    INFO_ASSERT(L > 0.0, signature);
+    ZEL_ASSERT_AS(L > 0.0, signature);
     out->x = v.x / L;
     out->y = v.y / L;
 }
@@ -47,7 +40,7 @@ static double my_angle(Point const& u, Point const& v)
 {
     double nu = std::sqrt(u.x * u.x + u.y * u.y);
     double nv = std::sqrt(v.x * v.x + v.y * v.y);
-    INFO_ASSERT(nu != 0.0,
+    ZEL_ASSERT_AS(nu != 0.0,
                 "double ZelSystem::DXF::my_angle(const ZelSystem::DXF::Point&, const ZelSystem::DXF::Point&)");
     double c = (u.x * v.x + u.y * v.y) / (nu * nv);
     if (c > 1.0)
@@ -77,7 +70,7 @@ static double Rayon_Circonscrit(Point A, Point B, Point C)
 
 void Projection(Point const* p, Point const* a, Point const* b, Point* foot)
 {
-    INFO_ASSERT(p && a && b && foot,
+    ZEL_ASSERT_AS(p && a && b && foot,
                 "void ZelSystem::DXF::Projection(const ZelSystem::DXF::Point*, const ZelSystem::DXF::Point*, "
                 "const ZelSystem::DXF::Point*, ZelSystem::DXF::Point*)");
     double d = Distance(*p, *a);
