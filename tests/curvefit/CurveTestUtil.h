@@ -1,0 +1,67 @@
+#pragma once
+// Helpers of the curve-fitting tests.
+#include "../geometry/GeometryTestUtil.h"
+#include "Source/CrbeLissage.h"
+#include "TrelDB/ZelCurve.h"
+#include "TrelDB/ZelPoint.h"
+
+#include <boost/shared_ptr.hpp>
+#include <memory>
+#include <vector>
+
+namespace CurveTest {
+
+using ZelSystem::ZelCurve;
+using ZelSystem::ZelPoint;
+using ZelSystem::DXF::Point;
+
+// A host curve from a through control c to e, its samples computed.
+inline std::unique_ptr<ZelCurve> makeCurve(Point a, Point c, Point e)
+{
+    boost::shared_ptr<ZelPoint> p1(new ZelPoint(a.x, a.y, ZelPoint::Corner));
+    boost::shared_ptr<ZelPoint> p2(new ZelPoint(e.x, e.y, ZelPoint::Corner));
+    std::unique_ptr<ZelCurve> curve(new ZelCurve(p1, p2));
+    curve->control()->x = c.x;
+    curve->control()->y = c.y;
+    curve->Allouer_Points_Internes();
+    ZelSystem::DXF::Calcule_Courbe(curve.get());
+    return curve;
+}
+
+// Points owned by the test, and the pointer list the curve code takes.
+class PointRun {
+public:
+    explicit PointRun(std::vector<Point> points) : m_points(std::move(points))
+    {
+        for (Point& p : m_points)
+            m_ptrs.push_back(&p);
+    }
+    PointRun(PointRun const&) = delete;
+    PointRun& operator=(PointRun const&) = delete;
+
+    std::vector<Point*>& ptrs() { return m_ptrs; }
+    Point& operator[](size_t i) { return m_points[i]; }
+    size_t size() const { return m_points.size(); }
+
+private:
+    std::vector<Point> m_points;
+    std::vector<Point*> m_ptrs;
+};
+
+// Points B(k/(n-1)) of the quadratic a, c, e.
+inline std::vector<Point> onCurve(Point a, Point c, Point e, int n)
+{
+    std::vector<Point> pts;
+    for (int k = 0; k < n; ++k)
+        pts.push_back(ZelSystem::DXF::Bezier_Quadratique(k / double(n - 1), a, c, e));
+    return pts;
+}
+
+// Counts the host curves and points alive, to find leaked temporaries.
+struct LiveHostObjects {
+    long curves = ZelCurve::liveCount();
+    long points = ZelPoint::liveCount();
+    bool unchanged() const { return curves == ZelCurve::liveCount() && points == ZelPoint::liveCount(); }
+};
+
+} // namespace CurveTest
