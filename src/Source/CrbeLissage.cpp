@@ -1,10 +1,15 @@
 #include "Source/CrbeLissage.h"
+#include "Source/CrbeLissagePrive.h"
 
 #include "AssertionError.h"
 #include "Source/Geometries2D.h"
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
+#include <map>
+#include <memory>
 
 namespace ZelSystem {
 namespace DXF {
@@ -280,6 +285,442 @@ double Plus_Grande_Distance(double distance, double running)
 double Somme_Carre_Distance(double distance, double running)
 {
     return distance * distance + running;
+}
+
+// --- Curve parameters and the least-squares control point --------------------
+
+void Initialiser_t_Selon_Points(std::vector<Point*>& pts, double len)
+{
+    if (pts.empty())
+        return;
+    pts[0]->t = 0.0;
+    double acc = 0.0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        acc += Distance(*pts[i - 1], *pts[i]);
+        pts[i]->t = acc / len;
+    }
+}
+
+double Initialiser_t(Point const& a, Point const& b, Point const& p, short k)
+{
+    CoordAffine frame(Segment(a, b), true);
+    Point r = frame.Relative(p);
+    Point F = frame.Universelle(Point(r.x, 0.0));
+    return static_cast<double>(k) / 9.0 + (Distance(F, a) / Distance(a, b)) / 9.0;
+}
+
+void Initialiser_t_Selon_Courbe(ZelCurve* curve, std::vector<Point*>& pts)
+{
+    for (Point* p : pts) {
+        Point A;
+        Point B;
+        short k = Trouver_Segment_Le_Plus_Proche(curve, *p, &A, &B);
+        p->t = Initialiser_t(A, B, *p, k);
+    }
+}
+
+// Length of the path through the points.
+static double Longueur_Chemin(std::vector<Point*> const& pts)
+{
+    double L = 0.0;
+    for (size_t i = 1; i < pts.size(); ++i)
+        L += Distance(*pts[i - 1], *pts[i]);
+    return L;
+}
+
+Point Calculer_Point_Controle(std::vector<Point*> const& pts)
+{
+    if (pts.empty())
+        return Point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+    double Sbb = 0.0, S0 = 0.0, S2 = 0.0, Sx = 0.0, Sy = 0.0;
+    double maxX = 0.0;
+    for (Point const* p : pts) {
+        double t = p->t;
+        double u = 1.0 - t;
+        double b = (u + u) * t;
+        Sbb += b * b;
+        S0 += u * u * b;
+        S2 += t * t * b;
+        Sx += p->x * b;
+        Sy += p->y * b;
+        if (!(maxX > p->x))
+            maxX = p->x;
+    }
+    Point const& P0 = *pts.front();
+    Point const& P2 = *pts.back();
+    double ratio = Distance(P0, P2) / Longueur_Chemin(pts);
+    Point C;
+    C.x = (Sx - P0.x * S0 - P2.x * S2) / Sbb;
+    // A nearly straight run must not throw its control point far beyond its end.
+    if (ratio > 0.98 && C.x > maxX + 6.0)
+        C.x = maxX - 5.0;
+    C.y = (Sy - P0.y * S0 - P2.y * S2) / Sbb;
+    return C;
+}
+
+void Reevaluer_Ui(std::vector<Point*>& pts, Point* control)
+{
+    size_t const n = pts.size();
+    if (n == 0)
+        return;
+    Point const P0 = *pts.front();
+    Point const P2 = *pts.back();
+    Point const C = *control;
+    Point const Bpp(2.0 * (P0.x - 2.0 * C.x + P2.x), 2.0 * (P0.y - 2.0 * C.y + P2.y));
+    double tmin = 1.0;
+    double tmax = 0.0;
+    for (Point* p : pts) {
+        if (isSamePos(*p, P2))
+            break;
+        double t = p->t;
+        double u = 1.0 - t;
+        Point B((u * u * P0.x + 2.0 * t * u * C.x) + t * t * P2.x, (u * u * P0.y + 2.0 * t * u * C.y) + t * t * P2.y);
+        Point Bp(2.0 * ((t * P2.x + (1.0 - 2.0 * t) * C.x) - u * P0.x),
+                 2.0 * ((t * P2.y + (1.0 - 2.0 * t) * C.y) - u * P0.y));
+        Point d(B.x - p->x, B.y - p->y);
+        double den = (Bp.x * Bp.x + Bp.y * Bp.y) + (d.x * Bpp.x + d.y * Bpp.y);
+        if (den == 0.0)
+            continue;  // no Newton step from here
+        double tn = t - (d.x * Bp.x + d.y * Bp.y) / den;
+        tmin = tn < tmin ? tn : tmin;
+        tmax = tn > tmax ? tn : tmax;
+        p->t = tn;
+    }
+    if ((tmin < 0.0 || tmax > 1.0) && n > 2) {
+        for (size_t i = 1; i + 1 < n; ++i)
+            pts[i]->t = (pts[i]->t - tmin) / (tmax - tmin);
+    }
+}
+
+// --- Exact point-to-curve distance and fit errors -----------------------------
+
+static double Plus_Petit(double a, double b)
+{
+    return b < a ? b : a;
+}
+
+// Real cube root through pow, as the distance is pinned to.
+static double Racine_Cubique(double x)
+{
+    if (x >= 0.0)
+        return std::pow(x, 0.3333333333333333);
+    return -std::pow(-x, 0.3333333333333333);
+}
+
+// Distance from P to the curve point at t, t clamped to [0, 1].
+static double Distance_Au_Parametre(double t, Point const& A, Point const& C, Point const& E, Point const& P)
+{
+    t = std::min(1.0, t);
+    t = std::max(t, 0.0);
+    return Distance(Bezier_Quadratique(t, A, C, E), P);
+}
+
+double Distance_Vecteur_A_Courbe_Ideale(Point* p, ZelCurve* curve)
+{
+    ZEL_ASSERT(p);
+    ZEL_ASSERT(curve);
+    Point const P = *p;
+    Point const A = Position(*curve->p1());
+    Point const C = Position(*curve->control());
+    Point const E = Position(*curve->p2());
+
+    if (isSamePos(A, E) && isSamePos(A, P))
+        return Distance(A, P);
+
+    if (Colin(A, C, E) == 1.0) {
+        // A straight curve: the polyline through its point at t = 0.5.
+        Point M(0.5 * C.x + 0.25 * (A.x + E.x), 0.5 * C.y + 0.25 * (A.y + E.y));
+        return Plus_Petit(Segment(E, M).dist(P), Segment(A, M).dist(P));
+    }
+
+    // The foot parameters are the roots of (B(t) - P) . B'(t) / 2.
+    Point const D(A.x - P.x, A.y - P.y);
+    Point const a1(C.x - A.x, C.y - A.y);
+    Point const a2((A.x - 2.0 * C.x) + E.x, (A.y - 2.0 * C.y) + E.y);
+    double const a = ProdScal(a2, a2);
+    double const b = 3.0 * ProdScal(a1, a2);
+    double const c = 2.0 * ProdScal(a1, a1) + ProdScal(D, a2);
+    double const d = ProdScal(D, a1);
+
+    double const bn = b / a;
+    double const cn = c / a;
+    double const dn = d / a;
+    double const Q = (3.0 * cn - bn * bn) / 9.0;
+    double const R = (9.0 * cn * bn + (-27.0) * dn + (-2.0) * bn * bn * bn) / 54.0;
+    double const Dq = Q * Q * Q + R * R;
+    double const s0 = bn / -3.0;
+
+    if (Dq > 0.0) {
+        double const S = Racine_Cubique(R + std::sqrt(Dq));
+        double const T = Racine_Cubique(R - std::sqrt(Dq));
+        return Distance_Au_Parametre(S + T + s0, A, C, E, P);
+    }
+    if (Dq == 0.0) {
+        double const s = Racine_Cubique(R);
+        return Plus_Petit(Distance_Au_Parametre(s0 + 2.0 * s, A, C, E, P),
+                          Distance_Au_Parametre(s0 - s, A, C, E, P));
+    }
+    typedef std::complex<double> Complexe;
+    Complexe const sq = std::sqrt(Complexe(Dq, 0.0));
+    Complexe const S = std::pow(R + sq, 0.3333333333333333);
+    Complexe const T = std::pow(R - sq, 0.3333333333333333);
+    Complexe const h(0.0, 0.8660254037844386);
+    Complexe const x1 = S + T + s0;
+    Complexe const x2 = s0 - 0.5 * (S + T) + h * (S - T);
+    Complexe const x3 = s0 - 0.5 * (S + T) - h * (S - T);
+    double const d1 = Distance_Au_Parametre(x1.real(), A, C, E, P);
+    double const d2 = Distance_Au_Parametre(x2.real(), A, C, E, P);
+    double const d3 = Distance_Au_Parametre(x3.real(), A, C, E, P);
+    return Plus_Petit(Plus_Petit(d1, d2), d3);
+}
+
+double Calcule_Distance_Maximale_A_La_Courbe(ZelCurve* curve, std::vector<Point*>& pts, double limit, bool exact,
+                                             double (*combine)(double, double))
+{
+    ZEL_ASSERT(curve);
+    if (limit <= 0.0)
+        limit = kAucuneDistance;
+    double running = 0.0;
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        if (running > limit)
+            break;
+        double d = exact ? Distance_Vecteur_A_Courbe_Ideale(pts[i], curve) : Distance_Vecteur_A_Courbe2(pts[i], curve);
+        running = combine(d, running);
+    }
+    return running;
+}
+
+void Determiner_Seuil_Tolerance(e_Type_Fit_Courbe kind, double* tol)
+{
+    if (kind == e_Fit_Carres_Liste_Courbe || kind == e_Fit_Carres_Courbe_Liste || kind == e_Fit_Carres_Deux_Sens)
+        *tol = *tol * *tol;
+}
+
+// A temporary host curve, deleted with its end points when it goes.
+static std::unique_ptr<ZelCurve> Courbe_Temporaire(Point const& start, Point const& control, Point const& end)
+{
+    boost::shared_ptr<ZelPoint> p1(new ZelPoint(start.x, start.y, ZelPoint::Corner));
+    boost::shared_ptr<ZelPoint> p2(new ZelPoint(end.x, end.y, ZelPoint::Corner));
+    std::unique_ptr<ZelCurve> curve(new ZelCurve(p1, p2));
+    curve->control()->x = control.x;
+    curve->control()->y = control.y;
+    curve->Allouer_Points_Internes();
+    return curve;
+}
+
+double Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(std::vector<Point*>& pts,
+                                                                 std::vector<Point> const& poly, double limit,
+                                                                 bool exact, e_Type_Fit_Courbe kind)
+{
+    ZEL_ASSERT(kind >= e_Fit_Max_Liste_Courbe && kind <= e_Fit_Carres_Deux_Sens);
+    ZEL_ASSERT(poly.size() >= 3);
+    std::unique_ptr<ZelCurve> curve = Courbe_Temporaire(poly[0], poly[1], poly[2]);
+    Recalcule_Courbe(curve.get(), false);
+
+    double const n = static_cast<double>(pts.size());
+    switch (kind) {
+    case e_Fit_Max_Liste_Courbe:
+        return Calcule_Distance_Maximale_A_La_Courbe(curve.get(), pts, limit, exact, Plus_Grande_Distance);
+    case e_Fit_Max_Courbe_Liste:
+        return Calcule_Distance_Courbe_A_Liste(curve.get(), pts, limit, Plus_Grande_Distance);
+    case e_Fit_Max_Deux_Sens: {
+        double const toList = Calcule_Distance_Courbe_A_Liste(curve.get(), pts, limit, Plus_Grande_Distance);
+        double const toCurve = Calcule_Distance_Maximale_A_La_Courbe(curve.get(), pts, limit, exact, Plus_Grande_Distance);
+        return toList > toCurve ? toList : toCurve;
+    }
+    case e_Fit_Carres_Liste_Courbe:
+        return Calcule_Distance_Maximale_A_La_Courbe(curve.get(), pts, limit, exact, Somme_Carre_Distance) / n;
+    case e_Fit_Carres_Courbe_Liste:
+        return Calcule_Distance_Courbe_A_Liste(curve.get(), pts, limit, Somme_Carre_Distance) / 10.0;
+    default: {
+        double const toCurve = Calcule_Distance_Maximale_A_La_Courbe(curve.get(), pts, limit, exact, Somme_Carre_Distance) / n;
+        double const toList = Calcule_Distance_Courbe_A_Liste(curve.get(), pts, limit, Somme_Carre_Distance) / 10.0;
+        return toList > toCurve ? toList : toCurve;
+    }
+    }
+}
+
+// --- Control-point fitting -----------------------------------------------------
+
+static const double kPlusPetitDouble = std::numeric_limits<double>::lowest();
+
+// Kind-4 error, exact, of the curve from the first to the last point.
+static double Erreur_Du_Point_Controle(std::vector<Point*>& pts, Point const& control)
+{
+    std::vector<Point> const poly = {*pts.front(), control, *pts.back()};
+    return Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(pts, poly, 0.0, true, e_Fit_Carres_Liste_Courbe);
+}
+
+void Approximer_Pt_Controle_Selon_Une_Methode(std::vector<Point*>& pts, e_Type_Methode method, double length,
+                                              double* error, Point* control)
+{
+    ZEL_ASSERT(error);
+    ZEL_ASSERT(control);
+    size_t const n = pts.size();
+    if (method == e_Methode_Moindres_Carres) {
+        Initialiser_t_Selon_Points(pts, length);
+        *control = Calculer_Point_Controle(pts);
+    } else if (n == 2) {
+        *control = Milieu(*pts[0], *pts[1]);
+    } else {
+        ZEL_ASSERT(n >= 2);
+        // The triple farthest from the chord gives the apex, in chord coordinates.
+        CoordAffine const frame(Segment(*pts[0], *pts[n - 1]), false);
+        double running = -1.0;
+        for (size_t i = 1; i + 1 < n; ++i) {
+            Point const a = frame.Relative(*pts[i - 1]);
+            Point const b = frame.Relative(*pts[i]);
+            Point const c = frame.Relative(*pts[i + 1]);
+            if (method == e_Methode_Quadratique)
+                Calculer_Sommet_Selon_Quadratique(a, b, c, &running, control);
+            else
+                Calculer_Sommet_Selon_Bezier(a, b, c, &running, control);
+        }
+        Point const V = frame.Universelle(*control);
+        Point const M = Milieu(*pts[0], *pts[n - 1]);
+        *control = Point(V.x + (V.x - M.x), V.y + (V.y - M.y));
+    }
+    ZEL_ASSERT(n >= 1);
+    *error = Erreur_Du_Point_Controle(pts, *control);
+}
+
+e_Type_Methode Approximer_Pt_Controle_Selon_Meilleure_Methode(std::vector<Point*>& pts, double length,
+                                                              double tolerance, double* error, Point* control)
+{
+    ZEL_ASSERT(error);
+    ZEL_ASSERT(control);
+    std::map<e_Type_Methode, std::pair<double, double>> records;
+    e_Type_Methode const methods[] = {e_Methode_Quadratique, e_Methode_Bezier, e_Methode_Moindres_Carres};
+    for (e_Type_Methode m : methods)
+        records[m] = std::make_pair(0.0, 0.0);
+
+    e_Type_Methode chosen = e_Methode_Aucune;
+    double chosenError = kAucuneDistance;
+    double chosenDistance = kAucuneDistance;
+    for (e_Type_Methode m : methods) {
+        double e = 0.0;
+        Point candidate;
+        Approximer_Pt_Controle_Selon_Une_Methode(pts, m, length, &e, &candidate);
+        std::pair<double, double>& record = records[m];
+        record.first = e;
+        if (tolerance > e)
+            record.second = Distance(candidate, Milieu(*pts.front(), *pts.back()));
+        bool const better = (chosenError > tolerance && e < chosenError) ||
+                            (chosenError <= tolerance && e < tolerance && record.second < chosenDistance);
+        if (better) {
+            chosen = m;
+            chosenError = record.first;
+            chosenDistance = record.second;
+            *control = candidate;
+        }
+    }
+    *error = chosenError;
+    return chosen;
+}
+
+e_Type_Methode Approximer_Pt_Controle(std::vector<Point*>& pts, double length, double tolerance, Point* control)
+{
+    double error = 0.0;
+    return Approximer_Pt_Controle_Selon_Meilleure_Methode(pts, length, tolerance, &error, control);
+}
+
+e_Type_Methode Initialisation_Des_Points(std::vector<Point*>& pts, double length, double tolerance)
+{
+    Point control;
+    e_Type_Methode const m = Approximer_Pt_Controle(pts, length, tolerance, &control);
+    if (m == e_Methode_Quadratique || m == e_Methode_Bezier) {
+        std::unique_ptr<ZelCurve> curve = Courbe_Temporaire(*pts.front(), control, *pts.back());
+        Calcule_Courbe(curve.get());
+        Initialiser_t_Selon_Courbe(curve.get(), pts);
+    } else {
+        Initialiser_t_Selon_Points(pts, length);
+    }
+    return m;
+}
+
+bool Lissage::Fit_Courbe_Selon_t(std::vector<Point*>& pts, double length, double tolerance, short iterations,
+                                 e_Type_Fit_Courbe kind, Point* start, Point* control, Point* end, double* error)
+{
+    ZEL_ASSERT(start);
+    ZEL_ASSERT(control);
+    ZEL_ASSERT(end);
+    ZEL_ASSERT(error);
+    ZEL_ASSERT(!(length <= 0.0));
+    ZEL_ASSERT(!pts.empty());
+    double const tenth = tolerance / 10.0;
+    Determiner_Seuil_Tolerance(kind, &tolerance);
+    pts[0]->t = 0.0;
+    Initialisation_Des_Points(pts, length, tolerance);
+    *control = Calculer_Point_Controle(pts);
+    std::vector<Point> const poly = {*pts.front(), *control, *pts.back()};
+    *error = Calcule_Distance_Effective_Entre_Courbe_Et_Liste(pts, poly, 0.0, false, kind);
+
+    bool const marked = std::fabs(kPlusPetitDouble - control->x) < tenth &&
+                        std::fabs(kPlusPetitDouble - control->y) < tenth;
+    bool const infinite = *error > kAucuneDistance;
+    if (marked || iterations < 0 || infinite) {
+        bool const result = kind == e_Fit_Carres_Deux_Sens ? tolerance >= *error : true;
+        if (infinite) {
+            control->x = kPlusPetitDouble;  // the mark of a failed fit
+            control->y = kPlusPetitDouble;
+        }
+        return result;
+    }
+    Reevaluer_Ui(pts, control);
+    return false;
+}
+
+bool Lissage::Fit_Courbe_Exploration(std::vector<Point*>& pts, double length, double tolerance, short,
+                                     e_Type_Fit_Courbe kind, Point* start, Point* control, Point* end,
+                                     double* error)
+{
+    ZEL_ASSERT(start);
+    ZEL_ASSERT(control);
+    ZEL_ASSERT(end);
+    ZEL_ASSERT(error);
+    ZEL_ASSERT(!(length <= 0.0));
+    ZEL_ASSERT(!pts.empty());
+    Determiner_Seuil_Tolerance(kind, &tolerance);
+    Initialisation_Des_Points(pts, length, tolerance);
+    *control = Calculer_Point_Controle(pts);
+    std::vector<Point> const poly = {*pts.front(), *control, *pts.back()};
+    *error = Calcule_Distance_Effective_Entre_Courbe_Et_Liste(pts, poly, 0.0, true, kind);
+    return false;
+}
+
+ExplorationRectangle::ExplorationRectangle(std::vector<Point*>& pts, Point const& start, Point const& centre,
+                                           Point const& end, Point const& size, double centreError,
+                                           double reference, e_Type_Fit_Courbe kind)
+    : centre(centre), centreError(centreError), centreUnchanged(true), flat(false), points(&pts), start(start),
+      control(), end(end), fitKind(kind)
+{
+    Point const along(centre.x + (end.x - start.x), centre.y + (end.y - start.y));
+    CoordAffine const frame(Segment(centre, along), true);
+    double const h = 0.5 * size.x;
+    double const k = 0.5 * size.y;
+    Point const corners[4] = {frame.Universelle(Point(h, -k)), frame.Universelle(Point(-h, -k)),
+                              frame.Universelle(Point(h, k)), frame.Universelle(Point(-h, k))};
+    double e[4];
+    for (int i = 0; i < 4; ++i)
+        e[i] = Calcule_Erreur_Au_Point(corners[i]);
+    double const largest = std::max(std::max(e[0], e[1]), std::max(e[2], e[3]));
+    double const smallest = std::min(std::min(e[0], e[1]), std::min(e[2], e[3]));
+    flat = reference / 100.0 >= std::fabs(largest - smallest);
+    if (flat)
+        return;
+    for (int i = 0; i < 4; ++i)
+        if (this->centreError > e[i]) {
+            this->centreError = e[i];
+            this->centre = corners[i];
+            centreUnchanged = false;
+        }
+}
+
+double ExplorationRectangle::Calcule_Erreur_Au_Point(Point p)
+{
+    control = p;
+    std::vector<Point> const poly = {start, control, end};
+    return Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(*points, poly, 0.0, true, fitKind);
 }
 
 } // namespace DXF

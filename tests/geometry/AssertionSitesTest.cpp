@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace ZelSystem::DXF;
 using ZelSystem::ZelCurve;
@@ -31,7 +32,7 @@ struct Site {
 
 std::vector<Site> sites()
 {
-    return {
+    std::vector<Site> list = {
         {"angle of a zero vector", [] { Angle_Vecteurs(Point(1, 0), Point(0, 0)); },
          "src/Source/Geometries2D", "double ZelSystem::DXF::Angle_Vecteurs(ZelSystem::DXF::Point, ZelSystem::DXF::Point)",
          true},
@@ -91,7 +92,56 @@ std::vector<Site> sites()
         {"curve-to-list fold without curve",
          [] { std::vector<Point*> l; Calcule_Distance_Courbe_A_Liste(nullptr, l, 0.0, Plus_Grande_Distance); },
          kLissage, "Calcule_Distance_Courbe_A_Liste", false},
+        {"exact distance of a null point",
+         [] { ZelCurve c(hostPoint(0, 0), hostPoint(1, 0)); Distance_Vecteur_A_Courbe_Ideale(nullptr, &c); },
+         kLissage, "Distance_Vecteur_A_Courbe_Ideale", false},
+        {"exact distance to no curve", [] { Point p; Distance_Vecteur_A_Courbe_Ideale(&p, nullptr); },
+         kLissage, "Distance_Vecteur_A_Courbe_Ideale", false},
+        {"interior fold without curve",
+         [] { std::vector<Point*> l; Calcule_Distance_Maximale_A_La_Courbe(nullptr, l, 0.0, true, Plus_Grande_Distance); },
+         kLissage, "Calcule_Distance_Maximale_A_La_Courbe", false},
+        {"fit error of no kind",
+         [] {
+             std::vector<Point*> l;
+             Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(l, {Point(), Point(), Point(1, 1)}, 0.0, true,
+                                                                       e_Fit_Aucun);
+         },
+         kLissage, "Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste", false},
+        {"one method without error", [] { std::vector<Point*> l; Point c; Approximer_Pt_Controle_Selon_Une_Methode(l, e_Methode_Bezier, 1.0, nullptr, &c); },
+         kLissage, "Approximer_Pt_Controle_Selon_Une_Methode", false},
+        {"one method without control", [] { std::vector<Point*> l; double e; Approximer_Pt_Controle_Selon_Une_Methode(l, e_Methode_Bezier, 1.0, &e, nullptr); },
+         kLissage, "Approximer_Pt_Controle_Selon_Une_Methode", false},
+        {"apex of a single point",
+         [] { Point p; std::vector<Point*> l{&p}; Point c; double e; Approximer_Pt_Controle_Selon_Une_Methode(l, e_Methode_Quadratique, 1.0, &e, &c); },
+         kLissage, "Approximer_Pt_Controle_Selon_Une_Methode", false},
+        {"best method without error", [] { std::vector<Point*> l; Point c; Approximer_Pt_Controle_Selon_Meilleure_Methode(l, 1.0, 1.0, nullptr, &c); },
+         kLissage, "Approximer_Pt_Controle_Selon_Meilleure_Methode", false},
+        {"best method without control", [] { std::vector<Point*> l; double e; Approximer_Pt_Controle_Selon_Meilleure_Methode(l, 1.0, 1.0, &e, nullptr); },
+         kLissage, "Approximer_Pt_Controle_Selon_Meilleure_Methode", false},
     };
+    // Both fits check start, control, end, error and the length in that order.
+    using Fit = bool (*)(std::vector<Point*>&, double, double, short, e_Type_Fit_Courbe, Point*, Point*, Point*, double*);
+    struct Variant {
+        char const* name;
+        Fit fit;
+    } const variants[] = {{"Lissage::Fit_Courbe_Selon_t", &Lissage::Fit_Courbe_Selon_t},
+                          {"Lissage::Fit_Courbe_Exploration", &Lissage::Fit_Courbe_Exploration}};
+    for (Variant const& v : variants) {
+        Fit fit = v.fit;
+        auto call = [fit](int missing, double length) {
+            static Point a(0, 0), b(1, 1), c(2, 0);
+            static std::vector<Point*> l{&a, &b, &c};
+            Point s, k, e;
+            double err;
+            fit(l, length, 0.01, 20, e_Fit_Carres_Liste_Courbe, missing == 0 ? nullptr : &s, missing == 1 ? nullptr : &k,
+                missing == 2 ? nullptr : &e, missing == 3 ? nullptr : &err);
+        };
+        char const* whats[] = {"fit without start", "fit without control", "fit without end", "fit without error"};
+        for (int i = 0; i < 4; ++i)
+            list.push_back({whats[i], [call, i] { call(i, 3.0); }, kLissage, v.name, false});
+        list.push_back({"fit of zero length", [call] { call(-1, 0.0); }, kLissage, v.name, false});
+    }
+    return list;
 }
 
 } // namespace
@@ -112,13 +162,14 @@ TEST(AssertionSites, EachCheckNamesItsSite)
         EXPECT_GT(site.line, 0);
         linesByFunction[site.function].push_back(site.line);
     }
-    // The two checks of one function are told apart by their lines.
-    for (char const* f : {"Calculer_Sommet_Selon_Quadratique", "Calcule_Courbe(", "Trouver_Segment_Le_Plus_Proche",
-                          "Distance_Vecteur_A_Courbe2"}) {
-        for (auto const& entry : linesByFunction)
-            if (entry.first.find(f) != std::string::npos && entry.first.find("Recalcule") == std::string::npos) {
-                ASSERT_EQ(entry.second.size(), 2u) << entry.first;
-                EXPECT_NE(entry.second[0], entry.second[1]) << entry.first;
-            }
+    // The checks of one function are told apart by their lines.
+    for (auto const& entry : linesByFunction) {
+        std::set<int> distinct(entry.second.begin(), entry.second.end());
+        bool const oneCheck = entry.first.find("Angle_Vecteurs") != std::string::npos ||
+                              entry.first.find("Projection") != std::string::npos ||
+                              entry.first.find("my_angle") != std::string::npos;
+        if (!oneCheck) {
+            EXPECT_EQ(distinct.size(), entry.second.size()) << entry.first;
+        }
     }
 }
