@@ -148,18 +148,14 @@ TEST(Pipeline, DegenerateRunsGiveNoCurve)
     }
 }
 
-// A fit that fails (overflowing coordinates) makes no curve.
-TEST(Pipeline, FailedFitGivesNoCurve)
+// Coordinates whose path length overflows: no fit can succeed, no curve.
+TEST(Pipeline, OverflowingRunGivesNoCurve)
 {
     RuleTable empty;
-    std::vector<Point> pts = onArc(Point(0, 0), Point(1e200, 2e200), Point(2e200, 0), 10);
-    PointRun run(pts);
+    PointRun run(onArc(Point(0, 0), Point(1e200, 2e200), Point(2e200, 0), 10));
     Curves curves;
-    EXPECT_NO_THROW(Traiter_Points_Inflexion(run.ptrs(), curves.list, empty));
-    for (ZelCurve* c : curves.list) {
-        EXPECT_TRUE(std::isfinite(c->control()->x) && std::isfinite(c->control()->y));
-        EXPECT_GT(c->control()->x, -DBL_MAX);
-    }
+    EXPECT_NO_THROW(EXPECT_TRUE(Traiter_Points_Inflexion(run.ptrs(), curves.list, empty)));
+    EXPECT_EQ(curves.size(), 0u);
 }
 
 // An exception that leaves the pipeline takes the curves made so far with it.
