@@ -10,6 +10,7 @@
 #include "Source/InfoPoint.h"
 #include "TrelDB/ZelCurve.h"
 
+#include <limits>
 #include <vector>
 
 namespace ZelSystem {
@@ -96,7 +97,7 @@ struct InfoTestCourbe {
     Point* pFin = nullptr;
     Point* pMax = nullptr;
     bool selonT = true;
-    double erreur = 0.0;
+    double erreur = std::numeric_limits<double>::max();
     double longueur = 0.0;
 };
 
