@@ -1,0 +1,110 @@
+#pragma once
+// Helpers of the curve-creator tests.
+#include "Grading/RuleTable.h"
+#include "Source/CrbeCreateurs.h"
+#include "Source/CrbeLissage.h"
+#include "TrelDB/ZelCurve.h"
+#include "TrelDB/ZelPoint.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace CurvesTest {
+
+using ZelSystem::ZelCurve;
+using ZelSystem::ZelPoint;
+using ZelSystem::DXF::Point;
+using ZelSystem::DXF::RuleTable;
+
+// Points owned by the test, and the pointer list the curve code takes.
+class PointRun {
+public:
+    explicit PointRun(std::vector<Point> points) : m_points(std::move(points))
+    {
+        for (Point& p : m_points)
+            m_ptrs.push_back(&p);
+    }
+    PointRun(PointRun const&) = delete;
+    PointRun& operator=(PointRun const&) = delete;
+
+    std::vector<Point*>& ptrs() { return m_ptrs; }
+    Point& operator[](size_t i) { return m_points[i]; }
+    size_t size() const { return m_points.size(); }
+    // Index of the record at the position of (x, y); -1 when none.
+    int indexOf(double x, double y) const
+    {
+        for (size_t i = 0; i < m_points.size(); ++i)
+            if (m_points[i].x == x && m_points[i].y == y)
+                return int(i);
+        return -1;
+    }
+
+private:
+    std::vector<Point> m_points;
+    std::vector<Point*> m_ptrs;
+};
+
+// The curves of one call; deleted with the list.
+struct Curves {
+    std::vector<ZelCurve*> list;
+    Curves() = default;
+    Curves(Curves const&) = delete;
+    Curves& operator=(Curves const&) = delete;
+    ~Curves() { clear(); }
+    void clear()
+    {
+        for (ZelCurve* c : list)
+            delete c;
+        list.clear();
+    }
+    size_t size() const { return list.size(); }
+    ZelCurve& operator[](size_t i) const { return *list[i]; }
+};
+
+// A table whose nest holds the given sizes (no rules).
+inline std::unique_ptr<RuleTable> tableOfSizes(char const* sizeList, char const* sample)
+{
+    std::unique_ptr<RuleTable> table(new RuleTable);
+    QByteArray text = QByteArray("SIZE LIST: ") + sizeList + "\nSAMPLE SIZE: " + sample + "\n";
+    QBuffer buffer(&text);
+    table->parse(buffer, 1.0);
+    return table;
+}
+
+// Points B(k/(n-1)), k = from .. n-1, of the quadratic a, c, e.
+inline std::vector<Point> onArc(Point a, Point c, Point e, int n, int from = 0)
+{
+    std::vector<Point> pts;
+    for (int k = from; k < n; ++k)
+        pts.push_back(ZelSystem::DXF::Bezier_Quadratique(k / double(n - 1), a, c, e));
+    return pts;
+}
+
+// The deep arc (0,0),(10,20),(20,0) of n points, moved off the curve along
+// its normal by amp * sin(6 pi k / (n-1)): a wave of three periods that
+// keeps the run convex.
+inline std::vector<Point> wavyArc(int n, double amp = 0.05)
+{
+    std::vector<Point> pts;
+    for (int k = 0; k < n; ++k) {
+        double t = k / double(n - 1);
+        double x = 20.0 * t, y = 40.0 * t * (1.0 - t);
+        double dx = 20.0, dy = 40.0 - 80.0 * t;  // tangent
+        double len = std::sqrt(dx * dx + dy * dy);
+        double w = amp * std::sin(6.0 * M_PI * t);
+        pts.emplace_back(x - dy / len * w, y + dx / len * w);
+    }
+    return pts;
+}
+
+// Counts the host curves and points alive.
+struct LiveHostObjects {
+    long curves = ZelCurve::liveCount();
+    long points = ZelPoint::liveCount();
+    bool unchanged() const { return curves == ZelCurve::liveCount() && points == ZelPoint::liveCount(); }
+};
+
+} // namespace CurvesTest

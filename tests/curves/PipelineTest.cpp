@@ -1,0 +1,223 @@
+// The curve creators' entry: runs of curve points become graded curves.
+#include "CurvesTestUtil.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cfloat>
+#include <stdexcept>
+
+using namespace ZelSystem::DXF;
+using namespace CurvesTest;
+using ZelSystem::Point2D;
+
+namespace {
+
+Point const A(0, 0), C1(10, 20), B(20, 0), C2(30, -30), E(40, 0);
+
+// The deep arc A-C1-B of ten points.
+std::vector<Point> deepArc() { return onArc(A, C1, B, 10); }
+
+// The deep arc followed by B'(k/9), k = 1..9, of B-C2-E: 19 points, one
+// inflexion at index 9.
+std::vector<Point> sCurve()
+{
+    std::vector<Point> pts = deepArc();
+    std::vector<Point> second = onArc(B, C2, E, 10, 1);
+    pts.insert(pts.end(), second.begin(), second.end());
+    return pts;
+}
+
+void expectCurve(ZelCurve const& c, Point p1, Point control, Point p2)
+{
+    EXPECT_DOUBLE_EQ(c.p1()->x, p1.x);
+    EXPECT_DOUBLE_EQ(c.p1()->y, p1.y);
+    EXPECT_DOUBLE_EQ(c.p2()->x, p2.x);
+    EXPECT_DOUBLE_EQ(c.p2()->y, p2.y);
+    EXPECT_NEAR(c.control()->x, control.x, 1e-3);
+    EXPECT_NEAR(c.control()->y, control.y, 1e-3);
+}
+
+} // namespace
+
+TEST(Pipeline, DeepArcIsOneCurveAndOneSizeLeavesItUngraded)
+{
+    PointRun run(deepArc());
+    for (size_t i = 0; i < run.size(); ++i)
+        run[i].grading = {Point2D(1.0, 2.0)};
+    auto table = tableOfSizes("M", "M");
+    ASSERT_EQ(table->gradingNest().sizeNumberList().size(), 1);
+
+    Curves curves;
+    EXPECT_TRUE(Traiter_Points_Inflexion(run.ptrs(), curves.list, *table));
+    ASSERT_EQ(curves.size(), 1u);
+    expectCurve(curves[0], A, C1, B);
+    EXPECT_TRUE(curves[0].control()->gradingOffsets.empty());
+    // The ends carry the offsets of the points they were made from.
+    ASSERT_EQ(curves[0].p1()->gradingOffsets.size(), 1u);
+    EXPECT_EQ(curves[0].p1()->gradingOffsets[0], Point2D(1.0, 2.0));
+}
+
+TEST(Pipeline, SCurveIsCutAtItsInflexion)
+{
+    PointRun run(sCurve());
+    RuleTable empty;
+    Curves curves;
+    EXPECT_TRUE(Traiter_Points_Inflexion(run.ptrs(), curves.list, empty));
+    ASSERT_EQ(curves.size(), 2u);
+    expectCurve(curves[0], A, C1, B);
+    expectCurve(curves[1], B, C2, E);
+    EXPECT_EQ(curves[0].p2()->x, run[9].x);
+    EXPECT_EQ(curves[1].p1()->x, run[9].x);
+}
+
+// Each point of the S-curve moved by (0.5 s, s 2t(1-t)) at size s = 1, 2, t
+// its own arc's parameter: the graded arcs have their controls moved by
+// (0.5 s, s).
+TEST(Pipeline, TwoSizesGradeEveryControl)
+{
+    PointRun run(sCurve());
+    for (size_t i = 0; i < run.size(); ++i) {
+        double t = (i <= 9 ? i : i - 9) / 9.0;
+        double b = 2.0 * t * (1.0 - t);
+        run[i].grading = {Point2D(0.5, b), Point2D(1.0, 2.0 * b)};
+    }
+    auto table = tableOfSizes("1 2", "1");
+    Curves curves;
+    Traiter_Points_Inflexion(run.ptrs(), curves.list, *table);
+    ASSERT_EQ(curves.size(), 2u);
+    for (size_t c = 0; c < 2; ++c) {
+        std::vector<Point2D> const& o = curves[c].control()->gradingOffsets;
+        ASSERT_EQ(o.size(), 2u) << "curve " << c;
+        EXPECT_NEAR(o[0].x, 0.5, 1e-3);
+        EXPECT_NEAR(o[0].y, 1.0, 1e-3);
+        EXPECT_NEAR(o[1].x, 1.0, 1e-3);
+        EXPECT_NEAR(o[1].y, 2.0, 1e-3);
+    }
+}
+
+TEST(Pipeline, ShortRuns)
+{
+    RuleTable empty;
+    {
+        // Turns back: the chord is only 0.2 of the path.
+        PointRun run({Point(0, 0), Point(0, 3), Point(0, 1)});
+        Curves curves;
+        EXPECT_TRUE(Traiter_Points_Inflexion(run.ptrs(), curves.list, empty));
+        EXPECT_EQ(curves.size(), 0u);
+    }
+    {
+        PointRun run({Point(0, 0), Point(4, 2)});
+        Curves curves;
+        EXPECT_TRUE(Traiter_Points_Inflexion(run.ptrs(), curves.list, empty));
+        ASSERT_EQ(curves.size(), 1u);
+        expectCurve(curves[0], Point(0, 0), Point(2, 1), Point(4, 2));
+    }
+    {
+        std::vector<Point*> none;
+        Curves curves;
+        EXPECT_FALSE(Traiter_Points_Inflexion(none, curves.list, empty));
+        EXPECT_EQ(curves.size(), 0u);
+    }
+}
+
+// Runs no curve can follow give none, and the caller falls back.
+TEST(Pipeline, DegenerateRunsGiveNoCurve)
+{
+    RuleTable empty;
+    std::vector<Point> circle;
+    for (int k = 0; k <= 12; ++k)
+        circle.emplace_back(std::cos(k * M_PI / 6.0) * 5.0, std::sin(k * M_PI / 6.0) * 5.0);
+    circle.back() = circle.front();
+    struct Case {
+        char const* what;
+        std::vector<Point> pts;
+    } const cases[] = {
+        {"closed run", circle},
+        {"closed triangle", {Point(0, 0), Point(4, 0), Point(2, 3), Point(0, 0)}},
+        {"one point", {Point(1, 1)}},
+        {"all at one place", {Point(1, 1), Point(1, 1), Point(1, 1), Point(1, 1)}},
+        {"two at one place", {Point(1, 1), Point(1, 1)}},
+    };
+    for (Case const& c : cases) {
+        PointRun run(c.pts);
+        Curves curves;
+        LiveHostObjects live;
+        EXPECT_NO_THROW(EXPECT_TRUE(Traiter_Points_Inflexion(run.ptrs(), curves.list, empty))) << c.what;
+        EXPECT_EQ(curves.size(), 0u) << c.what;
+        EXPECT_TRUE(live.unchanged()) << c.what;
+    }
+}
+
+// Coordinates whose path length overflows: no fit can succeed, no curve.
+TEST(Pipeline, OverflowingRunGivesNoCurve)
+{
+    RuleTable empty;
+    PointRun run(onArc(Point(0, 0), Point(1e200, 2e200), Point(2e200, 0), 10));
+    Curves curves;
+    EXPECT_NO_THROW(EXPECT_TRUE(Traiter_Points_Inflexion(run.ptrs(), curves.list, empty)));
+    EXPECT_EQ(curves.size(), 0u);
+}
+
+// An exception that leaves the pipeline takes the curves made so far with it.
+TEST(Pipeline, CurvesAreDeletedWhenAnExceptionPasses)
+{
+    PointRun run(sCurve());
+    // The second arc's points have one offset for a table of two sizes.
+    for (size_t i = 0; i < run.size(); ++i)
+        run[i].grading = i <= 9 ? std::vector<Point2D>{Point2D(0, 0), Point2D(0, 0)}
+                                : std::vector<Point2D>{Point2D(0, 0)};
+    auto table = tableOfSizes("1 2", "1");
+    LiveHostObjects live;
+    std::vector<ZelCurve*> curves;
+    EXPECT_THROW(Traiter_Points_Inflexion(run.ptrs(), curves, *table), std::out_of_range);
+    EXPECT_TRUE(curves.empty());
+    EXPECT_TRUE(live.unchanged());
+}
+
+// A wavy arc that no single curve follows within the tolerance is divided
+// into local sections.
+TEST(Pipeline, WavyArcGivesOrderedLocalCurves)
+{
+    PointRun run(wavyArc(60));
+    RuleTable empty;
+    LiveHostObjects live;
+    {
+        // One section: the wave keeps the run convex.
+        std::vector<InfoPoint> infos;
+        Calculer_Valeurs(run.ptrs(), &infos);
+        std::vector<int> cuts;
+        ASSERT_FALSE(Contient_Points_Inflexion(run.ptrs(), infos, &cuts));
+    }
+    std::vector<std::pair<int, int>> spans;
+    std::vector<std::vector<double>> first;
+    {
+        Curves curves;
+        ASSERT_TRUE(Traiter_Points_Inflexion(run.ptrs(), curves.list, empty));
+        ASSERT_GE(curves.size(), 2u);
+        for (ZelCurve* c : curves.list) {
+            int a = run.indexOf(c->p1()->x, c->p1()->y);
+            int b = run.indexOf(c->p2()->x, c->p2()->y);
+            ASSERT_GE(a, 0);
+            ASSERT_GT(b, a) << "a curve runs along the run";
+            spans.emplace_back(a, b);
+            first.push_back({c->p1()->x, c->p1()->y, c->control()->x, c->control()->y, c->p2()->x, c->p2()->y});
+        }
+        std::vector<std::pair<int, int>> sorted = spans;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t i = 1; i < sorted.size(); ++i)
+            EXPECT_LE(sorted[i - 1].second, sorted[i].first) << "curves overlap";
+
+        // The same records again give the same curves.
+        Curves again;
+        ASSERT_TRUE(Traiter_Points_Inflexion(run.ptrs(), again.list, empty));
+        ASSERT_EQ(again.size(), curves.size());
+        for (size_t i = 0; i < again.size(); ++i) {
+            ZelCurve const& c = again[i];
+            EXPECT_EQ((std::vector<double>{c.p1()->x, c.p1()->y, c.control()->x, c.control()->y, c.p2()->x,
+                                           c.p2()->y}),
+                      first[i])
+                << "curve " << i;
+        }
+    }
+    EXPECT_TRUE(live.unchanged());
+}
