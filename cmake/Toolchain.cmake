@@ -6,6 +6,11 @@ add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
 if(TREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's instrumented builds see Boost.Optional's storage inside Spirit
+    # matches as uninitialised: false positives the normal build has not.
+    add_compile_options(-Wno-maybe-uninitialized -Wno-uninitialized)
+  endif()
 endif()
 
 if(TREL_FUZZ)
