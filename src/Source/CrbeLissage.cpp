@@ -427,17 +427,19 @@ double Distance_Vecteur_A_Courbe_Ideale(Point* p, ZelCurve* curve)
     if (isSamePos(A, E) && isSamePos(A, P))
         return Distance(A, P);
 
-    if (Colin(A, C, E) == 1.0) {
-        // A straight curve: the polyline through its point at t = 0.5.
+    // The foot parameters are the roots of (B(t) - P) . B'(t) / 2.
+    Point const a2((A.x - 2.0 * C.x) + E.x, (A.y - 2.0 * C.y) + E.y);
+    double const a = ProdScal(a2, a2);
+
+    // A straight curve: the polyline through its point at t = 0.5. A control
+    // at the midpoint leaves no cubic even when rounding hides the collinearity.
+    if (Colin(A, C, E) == 1.0 || a == 0.0) {
         Point M(0.5 * C.x + 0.25 * (A.x + E.x), 0.5 * C.y + 0.25 * (A.y + E.y));
         return Plus_Petit(Segment(E, M).dist(P), Segment(A, M).dist(P));
     }
 
-    // The foot parameters are the roots of (B(t) - P) . B'(t) / 2.
     Point const D(A.x - P.x, A.y - P.y);
     Point const a1(C.x - A.x, C.y - A.y);
-    Point const a2((A.x - 2.0 * C.x) + E.x, (A.y - 2.0 * C.y) + E.y);
-    double const a = ProdScal(a2, a2);
     double const b = 3.0 * ProdScal(a1, a2);
     double const c = 2.0 * ProdScal(a1, a1) + ProdScal(D, a2);
     double const d = ProdScal(D, a1);

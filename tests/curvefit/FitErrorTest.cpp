@@ -66,6 +66,17 @@ TEST(Distance_Vecteur_A_Courbe_Ideale, StraightAndClosedCurves)
     EXPECT_NEAR(exactDistance(Point(0, 0), Point(2, 0), Point(0, 0), Point(1, 1)), 1.0, 1e-15);
 }
 
+TEST(Distance_Vecteur_A_Courbe_Ideale, ControlAtTheMidpointOfALongChord)
+{
+    // The control is the midpoint, so the curve is its chord, but the cross
+    // product of the three points comes out at about 1e-12, not below it.
+    Point const A(0.2, 0.2), E(128.5, 33.8);
+    Point const C(0.5 * (A.x + E.x), 0.5 * (A.y + E.y));
+    ASSERT_EQ(Colin(A, C, E), 0.0);
+    EXPECT_NEAR(exactDistance(A, C, E, C), 0.0, 1e-9);
+    EXPECT_NEAR(exactDistance(A, C, E, Point(C.x, C.y + 1.0)), 0.9673766232099117, 1e-9);
+}
+
 TEST(Calcule_Distance_Maximale_A_La_Courbe, FoldOverInteriorPoints)
 {
     auto curve = makeCurve(Point(0, 0), Point(1, 2), Point(2, 0));
