@@ -43,8 +43,9 @@ public:
 // Files every entity into a tree of records; the base of all processors.
 class BasicProcessor : public Processor {
 public:
-    enum Unit { UnitInch = 0, UnitCentimeter = 1, UnitMillimeter = 2, UnitThirtySecondInch = 3 };
-    enum SmoothAlgorithm { SmoothLowPrecision = 0, SmoothBestFit = 2 };
+    // Fixed type: a stored setting may name any number.
+    enum Unit : int { UnitInch = 0, UnitCentimeter = 1, UnitMillimeter = 2, UnitThirtySecondInch = 3 };
+    enum SmoothAlgorithm : int { SmoothLowPrecision = 0, SmoothBestFit = 2 };
 
     BasicProcessor();
     ~BasicProcessor() override;
