@@ -71,12 +71,12 @@ std::vector<Line> lines()
 
 struct Outcome {
     bool result;
-    Scripted* processor;
+    boost::shared_ptr<Scripted> processor;  // outlives the importer
 };
 
 Outcome run(std::string const& text, Scripted* processor)
 {
-    boost::shared_ptr<DXF::Processor> owned(processor);
+    boost::shared_ptr<Scripted> owned(processor);
     DXFImporter importer(owned);
     QByteArray data(text.data(), int(text.size()));
     QBuffer device(&data);
@@ -84,7 +84,7 @@ Outcome run(std::string const& text, Scripted* processor)
     Document document;
     bool const result = importer.importDocument(document, &device, QStringLiteral("f.dxf"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    return {result, processor};
+    return {result, owned};
 }
 
 Line const nowImporting{3, 3, "Now importing, please wait..."};
