@@ -47,11 +47,6 @@ bool hasContour(Block const& block)
     return false;
 }
 
-boost::shared_ptr<ZelPoint> corner(double x, double y)
-{
-    return boost::shared_ptr<ZelPoint>(new ZelPoint(x, y, ZelPoint::Corner));
-}
-
 } // namespace
 
 BasicProcessored::BasicProcessored()
@@ -172,16 +167,7 @@ bool BasicProcessored::buildDocument(Document& document)
             reportProgress(k * 100 / n);
             {
                 boost::shared_ptr<PieceEditor> editor = Piece::startEdition(piece);
-                for (Polyline const& polyline : block.polylines) {
-                    if (polyline.vertices.size() < 2)
-                        continue;
-                    boost::shared_ptr<ZelContour> contour(new ZelContour);
-                    for (Point const& v : polyline.vertices)
-                        contour->addPoint(corner(v.x, v.y), boost::shared_ptr<ZelPoint>());
-                    editor->addContour(contour);
-                }
-                for (Line const& line : block.lines)
-                    editor->addInternalSegment(corner(line.start.x, line.start.y), corner(line.end.x, line.end.y));
+                addStraightGeometry(*editor, block);
                 editor->addPieceText(texts);
             }
             document.addPiece(piece);

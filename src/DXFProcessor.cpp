@@ -198,6 +198,29 @@ void BasicProcessor::onNewInsert(ParseState const& state)
     currentInserts->push_back(insert);
 }
 
+namespace {
+
+boost::shared_ptr<ZelPoint> corner(double x, double y)
+{
+    return boost::shared_ptr<ZelPoint>(new ZelPoint(x, y, ZelPoint::Corner));
+}
+
+} // namespace
+
+void BasicProcessor::addStraightGeometry(PieceEditor& editor, Block const& block)
+{
+    for (Polyline const& polyline : block.polylines) {
+        if (polyline.vertices.size() < 2)
+            continue;
+        boost::shared_ptr<ZelContour> contour(new ZelContour);
+        for (Point const& v : polyline.vertices)
+            contour->addPoint(corner(v.x, v.y), boost::shared_ptr<ZelPoint>());
+        editor.addContour(contour);
+    }
+    for (Line const& line : block.lines)
+        editor.addInternalSegment(corner(line.start.x, line.start.y), corner(line.end.x, line.end.y));
+}
+
 bool BasicProcessor::buildDocument(Document& document)
 {
     for (Section const& section : sections) {
@@ -205,19 +228,7 @@ bool BasicProcessor::buildDocument(Document& document)
             boost::shared_ptr<Piece> piece = document.createPiece(QString::fromLocal8Bit(block.name.c_str()));
             {
                 boost::shared_ptr<PieceEditor> editor = Piece::startEdition(piece);
-                for (Polyline const& polyline : block.polylines) {
-                    if (polyline.vertices.size() < 2)
-                        continue;
-                    boost::shared_ptr<ZelContour> contour(new ZelContour);
-                    for (Point const& v : polyline.vertices)
-                        contour->addPoint(boost::shared_ptr<ZelPoint>(new ZelPoint(v.x, v.y, ZelPoint::Corner)),
-                                          boost::shared_ptr<ZelPoint>());
-                    editor->addContour(contour);
-                }
-                for (Line const& line : block.lines)
-                    editor->addInternalSegment(
-                        boost::shared_ptr<ZelPoint>(new ZelPoint(line.start.x, line.start.y, ZelPoint::Corner)),
-                        boost::shared_ptr<ZelPoint>(new ZelPoint(line.end.x, line.end.y, ZelPoint::Corner)));
+                addStraightGeometry(*editor, block);
             }
             document.addPiece(piece);
         }

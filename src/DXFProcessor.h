@@ -11,6 +11,7 @@ class QWidget;
 namespace ZelSystem {
 
 class Document;
+class PieceEditor;
 
 namespace DXF {
 
@@ -74,6 +75,9 @@ public:
     void closeBlockLevel();
     // Empties the tree and every current list, for a new import.
     void clearTree();
+    // Hands a block's polylines of two or more vertices to the editor as
+    // contours of corner points, and its lines as internal segments.
+    static void addStraightGeometry(PieceEditor& editor, Block const& block);
 
     std::list<Point>* currentVertices;
     std::list<Point>* currentPoints;

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the curve-fitting tests.
+#include "support/PointRun.h"
 #include "../geometry/GeometryTestUtil.h"
 #include "Source/CrbeLissage.h"
 #include "TrelDB/ZelCurve.h"
@@ -28,25 +29,7 @@ inline std::unique_ptr<ZelCurve> makeCurve(Point a, Point c, Point e)
     return curve;
 }
 
-// Points owned by the test, and the pointer list the curve code takes.
-class PointRun {
-public:
-    explicit PointRun(std::vector<Point> points) : m_points(std::move(points))
-    {
-        for (Point& p : m_points)
-            m_ptrs.push_back(&p);
-    }
-    PointRun(PointRun const&) = delete;
-    PointRun& operator=(PointRun const&) = delete;
-
-    std::vector<Point*>& ptrs() { return m_ptrs; }
-    Point& operator[](size_t i) { return m_points[i]; }
-    size_t size() const { return m_points.size(); }
-
-private:
-    std::vector<Point> m_points;
-    std::vector<Point*> m_ptrs;
-};
+using TrelTest::PointRun;
 
 // Points B(k/(n-1)) of the quadratic a, c, e.
 inline std::vector<Point> onCurve(Point a, Point c, Point e, int n)

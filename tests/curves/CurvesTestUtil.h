@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the curve-creator tests.
+#include "support/PointRun.h"
 #include "Grading/RuleTable.h"
 #include "Source/CrbeCreateurs.h"
 #include "Source/CrbeLissage.h"
@@ -19,33 +20,7 @@ using ZelSystem::ZelPoint;
 using ZelSystem::DXF::Point;
 using ZelSystem::DXF::RuleTable;
 
-// Points owned by the test, and the pointer list the curve code takes.
-class PointRun {
-public:
-    explicit PointRun(std::vector<Point> points) : m_points(std::move(points))
-    {
-        for (Point& p : m_points)
-            m_ptrs.push_back(&p);
-    }
-    PointRun(PointRun const&) = delete;
-    PointRun& operator=(PointRun const&) = delete;
-
-    std::vector<Point*>& ptrs() { return m_ptrs; }
-    Point& operator[](size_t i) { return m_points[i]; }
-    size_t size() const { return m_points.size(); }
-    // Index of the record at the position of (x, y); -1 when none.
-    int indexOf(double x, double y) const
-    {
-        for (size_t i = 0; i < m_points.size(); ++i)
-            if (m_points[i].x == x && m_points[i].y == y)
-                return int(i);
-        return -1;
-    }
-
-private:
-    std::vector<Point> m_points;
-    std::vector<Point*> m_ptrs;
-};
+using TrelTest::PointRun;
 
 // The curves of one call; deleted with the list.
 struct Curves {
