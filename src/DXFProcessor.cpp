@@ -5,6 +5,7 @@
 #include "TrelDB/ZelContour.h"
 
 #include <QString>
+#include <boost/make_shared.hpp>
 
 namespace ZelSystem {
 namespace DXF {
@@ -202,7 +203,8 @@ namespace {
 
 boost::shared_ptr<ZelPoint> corner(double x, double y)
 {
-    return boost::shared_ptr<ZelPoint>(new ZelPoint(x, y, ZelPoint::Corner));
+    // One allocation for the point and its count: contours hold millions.
+    return boost::make_shared<ZelPoint>(x, y, ZelPoint::Corner);
 }
 
 } // namespace
