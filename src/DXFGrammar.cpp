@@ -84,15 +84,19 @@ inline void restOfLine(Iter& it, Iter end, std::string& target)
     it = stop;
 }
 
+// An optional sign; true for a minus.
+inline bool sign(Iter& p, Iter end)
+{
+    if (p != end && (*p == '+' || *p == '-'))
+        return *p++ == '-';
+    return false;
+}
+
 // Optional sign and decimal digits; fails when the value does not fit an int.
 bool integer(Iter& it, Iter end, int& target)
 {
     Iter p = it;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    bool const negative = sign(p, end);
     if (p == end || !isDigit(*p))
         return false;
     long long value = 0;
@@ -116,11 +120,7 @@ bool integer(Iter& it, Iter end, int& target)
 bool real(Iter& it, Iter end, double& target)
 {
     Iter p = it;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    bool const negative = sign(p, end);
     Iter const mantissa = p;
     Iter const intBegin = p;
     while (p != end && isDigit(*p))
