@@ -1,7 +1,8 @@
 #pragma once
 // Per-size offsets from the same piece drawn in every size, and graded
 // copies of host points by the rules of the DXF points at their place.
-#include "DXFMaths.h"
+#include "Grading/RuleTable.h"
+#include "Pieces/DxfPieces.h"
 #include "TrelDB/ZelPoint.h"
 
 #include <boost/shared_ptr.hpp>

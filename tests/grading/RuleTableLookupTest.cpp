@@ -1,6 +1,6 @@
 // Finding the rule table of a DXF file: variables of its texts, unit words,
 // the files next to it and the dialogs.
-#include "DXFMaths.h"
+#include "Grading/RuleTableLookup.h"
 #include "Grading/RuleTableDialogs.h"
 
 #include "GradingTestUtil.h"

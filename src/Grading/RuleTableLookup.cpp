@@ -1,4 +1,4 @@
-#include "DXFMaths.h"
+#include "Grading/RuleTableLookup.h"
 
 #include "Grading/RuleTableDialogs.h"
 

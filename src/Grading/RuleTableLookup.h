@@ -1,39 +1,17 @@
 #pragma once
-// Piece construction: the piece record and its polyline sets, and the
-// lookup of the grade rule table that belongs to a DXF file.
+// The grade rule table that belongs to a DXF file: its name and unit in
+// the file's texts, the table file beside it.
 #include "DXFRecords.h"
 #include "Grading/RuleTable.h"
 #include "TrelDB/Grading.h"
-#include "TrelDB/ZelText.h"
 
-#include <QList>
 #include <QString>
 
 #include <list>
-#include <map>
 #include <string>
 
 namespace ZelSystem {
 namespace DXF {
-
-// Polylines by their running index; iteration runs in ascending index.
-using PolylineMap = std::map<int, Polyline>;
-
-// One piece as a pattern import collected it from one block.
-struct DxfPieces {
-    Line mirrorLine;             // index -1: the piece has none
-    PolylineMap outline;         // the piece boundary
-    PolylineMap sewingLines;
-    PolylineMap internalLines;
-    QList<ZelText> infoTexts;    // annotation texts
-    QList<ZelText> pieceTexts;
-    std::list<Point> punchHoles; // only x and y are used
-    std::string size;            // size name
-    std::string name;            // block name, 8-bit
-    double rotation = 0.0;       // grain angle, radians
-};
-
-// ---- Rule table of a DXF file
 
 // The blank, the colon and the tab.
 bool isSpaceOrColon(char c);
