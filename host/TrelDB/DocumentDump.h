@@ -1,27 +1,4 @@
 #pragma once
-#include "TrelDB/Export.h"
-#include "ZelCore/HostRecord.h"
-
-#include <QByteArray>
-
-namespace ZelSystem {
-
-class Document;
-
 // Text dumps of a document, for tests and the host program.
-namespace DocumentDump {
-
-// Version of the JSON layout; raised whenever a key changes meaning or goes away.
-constexpr int kJsonVersion = 1;
-
-// The document and what the host recorded, as one JSON object (UTF-8, keys
-// in a fixed order, numbers in their shortest round-trip form). Points get
-// an id per distinct ZelPoint object within their piece.
-TRELDB_API QByteArray toJson(Document const& document,
-                             HostRecord const& record = HostRecord::instance());
-
-// The pieces drawn in a grid of cells at one common scale, y axis up (SVG, UTF-8).
-TRELDB_API QByteArray toSvg(Document const& document);
-
-} // namespace DocumentDump
-} // namespace ZelSystem
+#include "TrelDB/JsonDump.h"
+#include "TrelDB/SvgDump.h"
