@@ -5,7 +5,7 @@
 // Usage: GrammarBench [MEGABYTES] [RUNS] [OUT.dxf]   (defaults: 60 and 5)
 // With OUT.dxf the generated file is only written there.
 #include "DXFGrammar.h"
-#include "DXFProcessor.h"
+#include "BasicProcessor.h"
 
 #include <sys/resource.h>
 

@@ -1,6 +1,6 @@
 // The DXF grammar with the entity collector over arbitrary bytes.
 #include "DXFGrammar.h"
-#include "DXFProcessor.h"
+#include "BasicProcessor.h"
 
 #include <cstring>
 

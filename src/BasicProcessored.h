@@ -1,5 +1,5 @@
 #pragma once
-#include "DXFProcessor.h"
+#include "BasicProcessor.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,5 @@
 #pragma once
-#include "DXFProcessor.h"
-#include "ParseState.h"
+#include "Processor.h"
 
 #include <boost/spirit/include/classic_grammar.hpp>
 #include <cstddef>

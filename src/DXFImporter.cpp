@@ -2,7 +2,7 @@
 
 #include "BasicProcessored.h"
 #include "DXFGrammar.h"
-#include "DXFProcessor.h"
+#include "BasicProcessor.h"
 #include "ImportMessages.h"
 
 #include <QApplication>
@@ -18,21 +18,43 @@ namespace ZelSystem {
 
 namespace {
 
+// A processor of one dialect, owned by the importer.
+using ProcessorMaker = DXF::Processor* (*)();
+
+template <typename P>
+DXF::Processor* make()
+{
+    return new P;
+}
+
+// The formats the factory offers, in the order it lists them. The filter
+// is the description the host's file dialog shows; a row without a maker
+// gives an importer that imports nothing.
 struct FormatRow {
     char const* name;
     char const* filter;
     char const* key;
     int id;
+    ProcessorMaker maker;
 };
 
 FormatRow const kFormats[] = {
-    {"DXF-NESTER", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF File (*.dxf)\n"), "dxf_nester", 49},
+    {"DXF-NESTER", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF File (*.dxf)\n"), "dxf_nester", 49, nullptr},
     {"DXF-AAMA",
      QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF AAMA File (*.dxf *.aam)\nDXF File (*.dxf)\nDXF AAMA File (*.aam)\n"),
-     "dxf_aama", 50},
-    {"DXF-TIIP", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF-TIIP (*.dxf)"), "dxf_tiip", 51},
-    {"DXF-Basic", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF-Basic (*.dxf)"), "dxf_basic", 52},
+     "dxf_aama", 50, nullptr},
+    {"DXF-TIIP", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF-TIIP (*.dxf)"), "dxf_tiip", 51, nullptr},
+    {"DXF-Basic", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF-Basic (*.dxf)"), "dxf_basic", 52,
+     &make<DXF::BasicProcessored>},
 };
+
+FormatRow const* findFormat(QString const& name)
+{
+    for (FormatRow const& row : kFormats)
+        if (name == QLatin1String(row.name))
+            return &row;
+    return nullptr;
+}
 
 // Restores the cursor on every path out of an import.
 struct WaitCursor {
@@ -56,29 +78,21 @@ std::vector<QString> DXFImporterFactory::supportedFormats() const
 bool DXFImporterFactory::describeFormat(QString const& name, FileFormat& format) const
 {
     format.name = name;
-    for (FormatRow const& row : kFormats) {
-        if (name == QLatin1String(row.name)) {
-            format.filter = QCoreApplication::translate("ZelSystem::DXFImporter", row.filter);
-            format.id = row.id;
-            format.key = QString::fromLatin1(row.key);
-            return true;
-        }
-    }
-    return false;
+    FormatRow const* row = findFormat(name);
+    if (!row)
+        return false;
+    format.filter = QCoreApplication::translate("ZelSystem::DXFImporter", row->filter);
+    format.id = row->id;
+    format.key = QString::fromLatin1(row->key);
+    return true;
 }
 
 boost::shared_ptr<Importer> DXFImporterFactory::createImporter(QString const& name)
 {
     boost::shared_ptr<DXF::Processor> processor;
-    if (name == QLatin1String("DXF-NESTER")) {
-        // processor comes with the marker import
-    } else if (name == QLatin1String("DXF-Basic")) {
-        processor.reset(new DXF::BasicProcessored);
-    } else if (name == QLatin1String("DXF-TIIP")) {
-        // processor comes with the TIIP import
-    } else if (name == QLatin1String("DXF-AAMA")) {
-        // processor comes with the AAMA import
-    }
+    FormatRow const* row = findFormat(name);
+    if (row && row->maker)
+        processor.reset(row->maker());
     return boost::shared_ptr<Importer>(new DXFImporter(processor));
 }
 

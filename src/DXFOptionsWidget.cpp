@@ -27,10 +27,10 @@ DXFOptionsWidget::DXFOptionsWidget() : QWidget(nullptr), m_ui(new Ui_AAMAImportO
 {
     m_ui->setupUi(this);
 
-    m_ui->selectUnit->addItem(tr("Inch"), QVariant(int(BasicProcessor::UnitInch)));
-    m_ui->selectUnit->addItem(tr("Centimeter"), QVariant(int(BasicProcessor::UnitCentimeter)));
-    m_ui->selectUnit->addItem(tr("Millimeter"), QVariant(int(BasicProcessor::UnitMillimeter)));
-    m_ui->selectUnit->addItem(tr("1/32 Inch"), QVariant(int(BasicProcessor::UnitThirtySecondInch)));
+    m_ui->selectUnit->addItem(tr("Inch"), QVariant(int(ImportOptions::UnitInch)));
+    m_ui->selectUnit->addItem(tr("Centimeter"), QVariant(int(ImportOptions::UnitCentimeter)));
+    m_ui->selectUnit->addItem(tr("Millimeter"), QVariant(int(ImportOptions::UnitMillimeter)));
+    m_ui->selectUnit->addItem(tr("1/32 Inch"), QVariant(int(ImportOptions::UnitThirtySecondInch)));
 
     for (QByteArray const& name : QTextCodec::availableCodecs())
         m_ui->selectEncoding->addItem(QString::fromLatin1(name));
@@ -51,13 +51,13 @@ DXFOptionsWidget::DXFOptionsWidget() : QWidget(nullptr), m_ui(new Ui_AAMAImportO
 
 DXFOptionsWidget::~DXFOptionsWidget() = default;
 
-BasicProcessor::Unit DXFOptionsWidget::unit() const
+ImportOptions::Unit DXFOptionsWidget::unit() const
 {
     // No current item gives an invalid variant, read as 0 (inch).
-    return static_cast<BasicProcessor::Unit>(m_ui->selectUnit->currentData(Qt::UserRole).toInt());
+    return static_cast<ImportOptions::Unit>(m_ui->selectUnit->currentData(Qt::UserRole).toInt());
 }
 
-void DXFOptionsWidget::setUnit(BasicProcessor::Unit unit)
+void DXFOptionsWidget::setUnit(ImportOptions::Unit unit)
 {
     m_ui->selectUnit->setCurrentIndex(m_ui->selectUnit->findData(int(unit)));
 }
@@ -102,12 +102,12 @@ void DXFOptionsWidget::setImportSewingLine(bool on) { m_ui->checkSewing->setChec
 bool DXFOptionsWidget::points() const { return m_ui->checkTempletePoint->isChecked(); }
 void DXFOptionsWidget::setPoints(bool on) { m_ui->checkTempletePoint->setChecked(on); }
 
-BasicProcessor::SmoothAlgorithm DXFOptionsWidget::SmoothAlgorithm() const
+ImportOptions::SmoothAlgorithm DXFOptionsWidget::SmoothAlgorithm() const
 {
-    return m_ui->checkLowPrecision->isChecked() ? BasicProcessor::SmoothLowPrecision : BasicProcessor::SmoothBestFit;
+    return m_ui->checkLowPrecision->isChecked() ? ImportOptions::SmoothLowPrecision : ImportOptions::SmoothBestFit;
 }
 
-void DXFOptionsWidget::setSmoothAlgorithm(BasicProcessor::SmoothAlgorithm) {}
+void DXFOptionsWidget::setSmoothAlgorithm(ImportOptions::SmoothAlgorithm) {}
 void DXFOptionsWidget::setOpenMirror(bool) {}
 
 void DXFOptionsWidget::ShowSmoothALgorithmOption() { m_ui->groupBox->setVisible(true); }

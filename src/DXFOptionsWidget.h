@@ -1,5 +1,5 @@
 #pragma once
-#include "DXFProcessor.h"
+#include "ImportOptions.h"
 #include "ZelCore/ZelLocale.h"
 #include "ZelCore/ZelValidator.h"
 
@@ -31,8 +31,8 @@ public:
     DXFOptionsWidget();
     ~DXFOptionsWidget() override;
 
-    BasicProcessor::Unit unit() const;
-    void setUnit(BasicProcessor::Unit unit);
+    ImportOptions::Unit unit() const;
+    void setUnit(ImportOptions::Unit unit);
 
     // The last valid scale of the field (1.0 at first); a text that is not a
     // positive number within the validator's range leaves it unchanged.
@@ -46,8 +46,8 @@ public:
     void setImportSewingLine(bool on);
     bool points() const;
     void setPoints(bool on);
-    BasicProcessor::SmoothAlgorithm SmoothAlgorithm() const;
-    void setSmoothAlgorithm(BasicProcessor::SmoothAlgorithm algorithm);
+    ImportOptions::SmoothAlgorithm SmoothAlgorithm() const;
+    void setSmoothAlgorithm(ImportOptions::SmoothAlgorithm algorithm);
     void setOpenMirror(bool on);
     void ShowSmoothALgorithmOption();
     void setSewingAndPointOption(bool visible);

@@ -1,7 +1,7 @@
 // The entity collector, fed by the grammar (or directly by its callbacks
 // where the grammar cannot produce the order), checked on the record tree.
 #include "DXFGrammar.h"
-#include "DXFProcessor.h"
+#include "BasicProcessor.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

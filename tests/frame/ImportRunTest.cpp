@@ -2,7 +2,7 @@
 // message, its level and kind, the result and the wait cursor.
 #include "AssertionError.h"
 #include "DXFImporter.h"
-#include "DXFProcessor.h"
+#include "BasicProcessor.h"
 #include "TrelDB/Document.h"
 #include "ZelCore/HostRecord.h"
 #include "ZelCore/TextLineComposer.h"

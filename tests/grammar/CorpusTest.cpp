@@ -1,6 +1,6 @@
 // Every DXF file of the shared corpus through the grammar and the collector.
 #include "DXFGrammar.h"
-#include "DXFProcessor.h"
+#include "BasicProcessor.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // Bad and large inputs: long lines, many entities, truncation anywhere.
 #include "DXFGrammar.h"
-#include "DXFProcessor.h"
+#include "BasicProcessor.h"
 #include "RecordingProcessor.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 // A processor that writes each callback it receives as one line of text:
 // the callback's name, then every field of the state that is not at its
 // default, in field order (strings quoted, groups as gCODE='value').
-#include "DXFProcessor.h"
+#include "BasicProcessor.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "DXFOptionsWidget.h"
 
+#include "BasicProcessor.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "DXFProcessor.h"
+#include "BasicProcessor.h"
 
 #include "TrelDB/Document.h"
 #include "TrelDB/PieceEditor.h"
@@ -9,8 +9,6 @@
 
 namespace ZelSystem {
 namespace DXF {
-
-bool Processor::initProcessing(QIODevice&, QString const&) { return true; }
 
 BasicProcessor::BasicProcessor()
     : currentVertices(nullptr), currentPoints(nullptr), currentTexts(nullptr), currentLines(nullptr),

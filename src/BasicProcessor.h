@@ -1,53 +1,19 @@
 #pragma once
 #include "DXFRecords.h"
-#include "ParseState.h"
+#include "ImportOptions.h"
+#include "Processor.h"
 
-#include <QString>
 #include <list>
-
-class QIODevice;
-class QWidget;
 
 namespace ZelSystem {
 
-class Document;
 class PieceEditor;
 
 namespace DXF {
 
-// What the grammar reports, entity by entity, in file order.
-class Processor {
-public:
-    virtual ~Processor() {}
-    virtual QWidget* optionsPanel() = 0;
-    virtual bool canImport(Document const* document) const = 0;
-    virtual bool initProcessing(QIODevice& device, QString const& fileName);
-    virtual bool buildDocument(Document& document) = 0;
-
-    virtual void onNewATTDEF(ParseState const& state) = 0;
-    virtual void onNewVertex(ParseState const& state) = 0;
-    virtual void onNewPoint(ParseState const& state) = 0;
-    virtual void onNewText(ParseState const& state) = 0;
-    virtual void onNewLine(ParseState const& state) = 0;
-    virtual void onNewCircle(ParseState const& state) = 0;
-    virtual void onNewArc(ParseState const& state) = 0;
-    virtual void onNewEntity(ParseState const& state) = 0;
-    virtual void onBeginPolyline(ParseState const& state) = 0;
-    virtual void onEndPolyline(ParseState const& state) = 0;
-    virtual void onBeginBlock(ParseState const& state) = 0;
-    virtual void onEndBlock(ParseState const& state) = 0;
-    virtual void onNewInsert(ParseState const& state) = 0;
-    virtual void onBeginSection(ParseState const& state) = 0;
-    virtual void onEndSection(ParseState const& state) = 0;
-};
-
 // Files every entity into a tree of records; the base of all processors.
-class BasicProcessor : public Processor {
+class BasicProcessor : public Processor, public ImportOptions {
 public:
-    // Fixed type: a stored setting may name any number.
-    enum Unit : int { UnitInch = 0, UnitCentimeter = 1, UnitMillimeter = 2, UnitThirtySecondInch = 3 };
-    enum SmoothAlgorithm : int { SmoothLowPrecision = 0, SmoothBestFit = 2 };
-
     BasicProcessor();
     ~BasicProcessor() override;
 
