@@ -157,7 +157,7 @@ bool BasicProcessored::buildDocument(Document& document)
         for (Block const& block : section.blocks) {
             if (!hasContour(block))
                 continue;
-            boost::shared_ptr<Piece> piece = document.createPiece(QString::fromLocal8Bit(block.name.c_str()));
+            boost::shared_ptr<Piece> piece = document.createPiece(decodeCompat(block.name));
 
             QList<ZelText> texts;
             for (Text const& text : block.texts)

@@ -64,11 +64,20 @@ void scaleObjectsInSection(Section& section, double s)
         i.scale(s);
 }
 
+namespace {
+
+// A non-finite coordinate equals none: an infinite one would otherwise pass
+// against any finite one, the bound growing infinite with it.
+bool sameCoordinate(double a, double b)
+{
+    return std::isfinite(a) && std::isfinite(b) && std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
+}
+
+} // namespace
+
 bool isSamePos(Point const& a, Point const& b)
 {
-    if (!(std::fabs(a.x - b.x) <= 1e-12 * std::max(std::fabs(a.x), std::fabs(b.x))))
-        return false;
-    return std::fabs(a.y - b.y) <= 1e-12 * std::max(std::fabs(a.y), std::fabs(b.y));
+    return sameCoordinate(a.x, b.x) && sameCoordinate(a.y, b.y);
 }
 
 bool isSamePos(Point const& a, Point const& b, double tolerance)

@@ -94,7 +94,8 @@ struct Section {
     std::list<Insert> inserts;
 };
 
-// Relative equality: each coordinate within 1e-12 of the larger magnitude.
+// Relative equality: each coordinate within 1e-12 of the larger magnitude; a
+// non-finite coordinate equals none.
 bool isSamePos(Point const& a, Point const& b);
 // Absolute equality: each coordinate within tolerance.
 bool isSamePos(Point const& a, Point const& b, double tolerance);

@@ -192,12 +192,18 @@ struct SamePosCase {
 TEST(Collector, SamePositionTests)
 {
     double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
     SamePosCase const cases[] = {
         {Point(1e6, 5), Point(1e6 + 1e-7, 5), -1, true},
         {Point(0, 0), Point(1e-300, 0), -1, false},
         {Point(0, 0), Point(0, 0), -1, true},
         {Point(1, 2), Point(1, 2 + 1e-9), -1, false},
         {Point(nan, 0), Point(nan, 0), -1, false},
+        // an infinite coordinate would have the infinite bound to pass
+        {Point(5, 0), Point(inf, 0), -1, false},
+        {Point(inf, 0), Point(5, 0), -1, false},
+        {Point(0, 5), Point(0, -inf), -1, false},
+        {Point(inf, inf), Point(inf, inf), -1, false},
         {Point(1, 1), Point(1, 1), 0, true},
         {Point(1, 1), Point(1, std::nextafter(1.0, 2.0)), 0, false},
         {Point(1, 1), Point(1.001, 0.999), 0.0011, true},

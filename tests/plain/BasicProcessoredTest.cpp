@@ -3,6 +3,8 @@
 #include "DXFImporter.h"
 #include "TrelDB/Document.h"
 #include "ZelCore/HostRecord.h"
+#include "support/DxfText.h"
+#include "support/ImportRun.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QSettings>
 #include <QTextCodec>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using namespace ZelSystem;
@@ -276,22 +279,67 @@ TEST_F(Plain, ScaleThatIsNotPositiveIsNotUsed)
     EXPECT_EQ(document.pieces()[0]->contours[0]->points()[1]->x, 30.0);
 }
 
-TEST_F(Plain, NamesAndTextsAreDecodedWithTheirCodecs)
+// Block names and texts alike go through the compatibility codec
+// (Windows-1252 here), whatever the local 8-bit codec (UTF-8 here).
+TEST_F(Plain, NamesAndTextsAreDecodedWithTheCompatibilityCodec)
 {
     QTextCodec* const savedLocale = QTextCodec::codecForLocale();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     feed.begin();
     feed.section("BLOCKS");
-    feed.block("\xC3\xA9t\xC3\xA9");  // UTF-8, the local 8-bit codec here
+    feed.block("P\xE9" "CE");
     feed.square(0, 0);
-    feed.text("\xE9t\xE9");  // Windows-1252, the compatibility codec
+    feed.text("caf\xE9");
     feed.endBlock();
     feed.endSection();
     bool const built = processor->buildDocument(document);
     QTextCodec::setCodecForLocale(savedLocale);
     ASSERT_TRUE(built);
-    EXPECT_EQ(document.pieces()[0]->name(), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
-    EXPECT_EQ(document.pieces()[0]->texts[0].text, QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(document.pieces()[0]->name(), QString::fromUtf8("P\xC3\xA9" "CE"));
+    EXPECT_EQ(document.pieces()[0]->texts[0].text, QString::fromUtf8("caf\xC3\xA9"));
+}
+
+// 1e400 reads as infinity. Such a vertex is no duplicate of its finite
+// neighbour, does not close a polyline on its first vertex and leaves a line
+// not degenerate: everything stays as read.
+TEST(PlainImport, InfiniteCoordinatesStayAsRead)
+{
+    TrelTest::DxfText dxf;
+    auto vertex = [&dxf](char const* x, char const* y) { dxf.group(0, "VERTEX").group(8, 1).group(10, x).group(20, y); };
+    dxf.beginBlocks().block("SQUARE").beginPolyline(1);
+    vertex("0", "0");
+    vertex("1e400", "0");
+    vertex("1", "1");
+    vertex("0", "1");
+    vertex("0", "0");
+    dxf.seqend().group(0, "LINE").group(8, 1).group(10, "0").group(20, "0").group(11, "1e400").group(21, "0");
+    dxf.endBlock().block("OPEN").beginPolyline(1);
+    vertex("0", "0");
+    vertex("1", "0");
+    vertex("1", "1");
+    vertex("0", "-1e400");
+    dxf.seqend().endBlock().endFile();
+
+    TrelTest::ImportRun const run = TrelTest::importBytes(dxf.bytes());
+    ASSERT_TRUE(run.result);
+    EXPECT_EQ(run.closing(), "Import done successfully");
+    ASSERT_EQ(run.pieceCount(), 2);
+    double const inf = std::numeric_limits<double>::infinity();
+
+    Piece const& square = *run.document->pieces()[0];
+    ASSERT_EQ(square.contours.size(), 1u);
+    auto const& points = square.contours[0]->points();
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_EQ(points[1]->x, inf);
+    EXPECT_EQ(points[1]->y, 0.0);
+    EXPECT_EQ(points[4]->x, 0.0);
+    ASSERT_EQ(square.internalLines.size(), 1u);
+    EXPECT_EQ(square.internalLines[0]->points()[1]->x, inf);
+
+    auto const& open = run.document->pieces()[1]->contours.at(0)->points();
+    ASSERT_EQ(open.size(), 4u);
+    EXPECT_EQ(open[3]->x, 0.0);
+    EXPECT_EQ(open[3]->y, -inf);
 }
 
 TEST_F(Plain, OptionsPersistExactly)
