@@ -1,5 +1,8 @@
 // trel-import: loads the DXF import plug-in like the host does, imports one
 // file into a new document and dumps the result.
+#include "Arguments.h"
+#include "Outputs.h"
+
 #include "TrelDB/Document.h"
 #include "TrelDB/DocumentDump.h"
 #include "ZelCore/HostRecord.h"
@@ -16,14 +19,13 @@
 #include <QLibrary>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QValidator>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <memory>
+#include <vector>
 #include <unistd.h>
 
 using namespace ZelSystem;
@@ -47,6 +49,7 @@ char const* const kUsage =
     "  --scale PERCENT    scale, typed into the options panel, e.g. 50 or \"50 %\"\n"
     "  --json OUT         write the document and the host record as JSON to OUT\n"
     "  --svg OUT          draw the pieces as SVG into OUT\n"
+    "                     (OUT \"-\": standard output; the summary line then goes to stderr)\n"
     "  --quiet            no progress on stderr\n"
     "  --plugin PATH      the plug-in module, or the folder that holds libTrelDxfImport.so\n"
     "                     (default: $TREL_PLUGIN, else the build folder)\n"
@@ -54,6 +57,7 @@ char const* const kUsage =
     "  -h, --help         show this text\n"
     "\n"
     "Messages of the import go to stderr with their level, a summary line to stdout.\n"
+    "No window is shown: Qt runs on the offscreen platform unless QT_QPA_PLATFORM names another.\n"
     "Exit status: 0 when the import succeeded, 1 when it failed, 2 on bad usage.\n";
 
 void printError(QString const& text)
@@ -190,6 +194,8 @@ struct UnitName {
 };
 UnitName const kUnits[] = {{"inch", 0}, {"cm", 1}, {"mm", 2}, {"1/32inch", 3}};
 
+// The module's path: the option, else $TREL_PLUGIN, else the build folder; a
+// folder stands for the module in it.
 QString resolvePluginPath(QString path)
 {
     if (path.isEmpty())
@@ -199,6 +205,13 @@ QString resolvePluginPath(QString path)
     if (QFileInfo(path).isDir())
         path += QStringLiteral("/libTrelDxfImport.so");
     return path;
+}
+
+// Two scales are the same when they differ by no more than the rounding of
+// the panel's 15 significant digits.
+bool sameScale(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
 }
 
 int listFormats(ImporterFactory& factory)
@@ -217,33 +230,6 @@ int listFormats(ImporterFactory& factory)
     return kExitSuccess;
 }
 
-// An output file, created before the import so that a bad path fails early,
-// and written in one piece afterwards.
-class Output {
-public:
-    bool open(QString const& path)
-    {
-        m_file.reset(new QSaveFile(path));
-        if (!m_file->open(QIODevice::WriteOnly)) {
-            printError(QStringLiteral("cannot write %1: %2").arg(path, m_file->errorString()));
-            return false;
-        }
-        return true;
-    }
-    bool isOpen() const { return m_file != nullptr; }
-    bool write(QByteArray const& data)
-    {
-        if (m_file->write(data) != data.size() || !m_file->commit()) {
-            printError(QStringLiteral("cannot write %1: %2").arg(m_file->fileName(), m_file->errorString()));
-            return false;
-        }
-        return true;
-    }
-
-private:
-    std::unique_ptr<QSaveFile> m_file;
-};
-
 int run(QStringList const& arguments)
 {
     QCommandLineParser parser;
@@ -256,10 +242,12 @@ int run(QStringList const& arguments)
     QCommandLineOption const svgOption("svg", "", "OUT");
     QCommandLineOption const quietOption("quiet", "");
     QCommandLineOption const pluginOption("plugin", "", "PATH");
-    parser.addOptions({help, list, formatOption, unitOption, scaleOption, jsonOption, svgOption, quietOption,
-                       pluginOption});
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+    QString problem;
+    if (!parseArguments(parser,
+                        {help, list, formatOption, unitOption, scaleOption, jsonOption, svgOption, quietOption,
+                         pluginOption},
+                        arguments, problem))
+        return usageError(problem);
     if (parser.isSet(help)) {
         std::fputs(kUsage, stdout);
         return kExitSuccess;
@@ -279,14 +267,22 @@ int run(QStringList const& arguments)
             return usageError(QStringLiteral("unknown unit \"%1\" (inch, cm, mm or 1/32inch)").arg(parser.value(unitOption)));
     }
     QString const scaleText = parser.value(scaleOption);
+    double scale = 0.0;
     if (parser.isSet(scaleOption)) {
         ZelLocale::ParseResult const parsed = ZelLocale().parsePercentage(scaleText);
         if (!parsed.ok || !parsed.complete || !(parsed.value > 0.0) || !std::isfinite(parsed.value))
             return usageError(QStringLiteral("the scale \"%1\" is not a positive percentage, e.g. 50 or \"50 %\"").arg(scaleText));
+        scale = parsed.value;
     }
 
+    // The module is loaded by its path, never looked up by name in the
+    // system's library folders.
     QString const pluginPath = resolvePluginPath(parser.value(pluginOption));
-    QLibrary module(pluginPath);
+    if (!QFileInfo::exists(pluginPath)) {
+        printError(QStringLiteral("cannot load the plug-in %1: no such file").arg(pluginPath));
+        return kExitUsage;
+    }
+    QLibrary module(QFileInfo(pluginPath).absoluteFilePath());
     if (!module.load()) {
         printError(QStringLiteral("cannot load the plug-in %1: %2").arg(pluginPath, module.errorString()));
         return kExitUsage;
@@ -320,11 +316,23 @@ int run(QStringList const& arguments)
     if (!file.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
 
+    std::vector<OutputPath> outputs;
+    if (parser.isSet(jsonOption))
+        outputs.push_back({QStringLiteral("--json"), parser.value(jsonOption)});
+    if (parser.isSet(svgOption))
+        outputs.push_back({QStringLiteral("--svg"), parser.value(svgOption)});
+    problem = outputClash(fileName, outputs);
+    if (!problem.isEmpty())
+        return usageError(problem);
     Output json, svg;
-    if (parser.isSet(jsonOption) && !json.open(parser.value(jsonOption)))
+    if (parser.isSet(jsonOption) && !json.open(parser.value(jsonOption), problem)) {
+        printError(problem);
         return kExitUsage;
-    if (parser.isSet(svgOption) && !svg.open(parser.value(svgOption)))
+    }
+    if (parser.isSet(svgOption) && !svg.open(parser.value(svgOption), problem)) {
+        printError(problem);
         return kExitUsage;
+    }
 
     boost::shared_ptr<Importer> importer = factory->createImporter(format);
     if (!importer) {
@@ -339,21 +347,38 @@ int run(QStringList const& arguments)
     QLineEdit* const scaleEdit = panel ? panel->findChild<QLineEdit*>(QStringLiteral("editScale")) : nullptr;
     if ((unit >= 0 || parser.isSet(scaleOption)) && !panel)
         return usageError(QStringLiteral("%1 has no options panel: --unit and --scale do not apply").arg(format));
+    // A refused option leaves the panel as it was, so the importer keeps
+    // its last options for the next run.
+    int const shownUnit = unitBox ? unitBox->currentIndex() : -1;
+    QString const shownScale = scaleEdit ? scaleEdit->text() : QString();
+    auto refuse = [&](QString const& text) {
+        if (scaleEdit)
+            scaleEdit->setText(shownScale);
+        if (unitBox)
+            unitBox->setCurrentIndex(shownUnit);
+        return usageError(text);
+    };
     if (unit >= 0) {
         if (!unitBox)
-            return usageError(QStringLiteral("the options panel of %1 has no unit selector").arg(format));
+            return refuse(QStringLiteral("the options panel of %1 has no unit selector").arg(format));
         int const index = unitBox->findData(unit, Qt::UserRole);
         if (index < 0)
-            return usageError(QStringLiteral("the options panel of %1 offers no unit \"%2\"").arg(format, parser.value(unitOption)));
+            return refuse(QStringLiteral("the options panel of %1 offers no unit \"%2\"").arg(format, parser.value(unitOption)));
         unitBox->setCurrentIndex(index);
     }
     if (parser.isSet(scaleOption)) {
         if (!scaleEdit)
-            return usageError(QStringLiteral("the options panel of %1 has no scale field").arg(format));
+            return refuse(QStringLiteral("the options panel of %1 has no scale field").arg(format));
         typeInto(scaleEdit, scaleText);
+        QString const held = scaleEdit->text();
         if (!scaleEdit->hasAcceptableInput())
-            return usageError(QStringLiteral("the options panel of %1 does not accept the scale \"%2\" (it shows \"%3\")")
-                                  .arg(format, scaleText, scaleEdit->text()));
+            return refuse(QStringLiteral("the options panel of %1 does not accept the scale \"%2\" (it shows \"%3\")")
+                              .arg(format, scaleText, held));
+        // The panel may keep an earlier value or cut the text down to one it takes.
+        ZelLocale::ParseResult const taken = ZelLocale().parsePercentage(held);
+        if (!taken.ok || !taken.complete || !sameScale(taken.value, scale))
+            return refuse(QStringLiteral("the options panel of %1 did not take the scale \"%2\": it holds \"%3\"")
+                              .arg(format, scaleText, held));
     }
 
     bool const quiet = parser.isSet(quietOption);
@@ -394,14 +419,20 @@ int run(QStringList const& arguments)
         record.onProgress = nullptr;
     }
 
-    if (json.isOpen() && !json.write(DocumentDump::toJson(document)))
+    if (json.isOpen() && !json.write(DocumentDump::toJson(document), problem)) {
+        printError(problem);
         return kExitUsage;
-    if (svg.isOpen() && !svg.write(DocumentDump::toSvg(document)))
+    }
+    if (svg.isOpen() && !svg.write(DocumentDump::toSvg(document), problem)) {
+        printError(problem);
         return kExitUsage;
+    }
 
-    std::printf("format %s, file %s, result %s, pieces %d\n", format.toLocal8Bit().constData(),
-                fileName.toLocal8Bit().constData(), result ? "true" : "false", int(document.pieces().size()));
-    std::fflush(stdout);
+    // Standard output holds a dump: the summary goes with the messages.
+    FILE* const summary = json.isStdout() || svg.isStdout() ? stderr : stdout;
+    std::fprintf(summary, "format %s, file %s, result %s, pieces %d\n", format.toLocal8Bit().constData(),
+                 fileName.toLocal8Bit().constData(), result ? "true" : "false", int(document.pieces().size()));
+    std::fflush(summary);
     return result ? kExitSuccess : kExitFailed;
 }
 
@@ -423,12 +454,12 @@ void filterQtMessages(QtMsgType type, QMessageLogContext const& context, QString
 int main(int argc, char** argv)
 {
     g_qtHandler = qInstallMessageHandler(filterQtMessages);
-    // No display: draw nothing, the import needs no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    // The program never shows a window, so it needs no display (a dead
+    // DISPLAY would make Qt abort): offscreen unless the user names a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The arguments are the program's own: Qt would take some of them
-    // (--plugin, --platform, ...) for itself.
+    // (--plugin, -platform, ...) for itself.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

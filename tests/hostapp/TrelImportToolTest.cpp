@@ -12,6 +12,10 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct ToolRun {
@@ -24,13 +28,19 @@ struct ToolRun {
 // temporary folder.
 class TrelImportTool : public ::testing::Test {
 protected:
-    ToolRun run(QStringList const& arguments)
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", m_dir.path());
         env.insert("TREL_PLUGIN", QString::fromUtf8(TREL_PLUGIN_PATH));
+        return env;
+    }
+
+    ToolRun run(QStringList const& arguments) { return run(arguments, environment()); }
+    ToolRun run(QStringList const& arguments, QProcessEnvironment const& env)
+    {
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_dir.path());
@@ -50,6 +60,11 @@ protected:
     }
 
     QString path(QString const& name) const { return m_dir.filePath(name); }
+    QByteArray contents(QString const& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     static QString example() { return QString::fromUtf8(TREL_SOURCE_DIR) + "/examples/example.dxf"; }
 
     QTemporaryDir m_dir;
@@ -66,8 +81,11 @@ TEST_F(TrelImportTool, BadUsageExitsWithTwo)
     } const cases[] = {
         {{}, "no file given"},
         {{file, file}, "more than one file given"},
-        {{file, "--bogus"}, "bogus"},
-        {{file, "--format"}, "format"},
+        {{file, "--bogus"}, "unknown option --bogus"},
+        {{file, "--bogus=1"}, "unknown option --bogus"},
+        {{file, "-platform", "offscreen"}, "unknown option -platform"},
+        {{file, "--quiet=yes"}, "option --quiet takes no value"},
+        {{file, "--format"}, "option --format needs a value"},
         {{file, "--format", "DXF-XYZ"}, "unknown format \"DXF-XYZ\""},
         {{file, "--format", "dxf-basic"}, "unknown format"},
         {{file, "--unit", "furlong"}, "unknown unit \"furlong\""},
@@ -76,13 +94,21 @@ TEST_F(TrelImportTool, BadUsageExitsWithTwo)
         {{file, "--scale", "-50"}, "not a positive percentage"},
         {{file, "--scale", "0"}, "not a positive percentage"},
         {{file, "--scale", "1e400"}, "not a positive percentage"},
+        // the panel keeps the last scale it took on the way
+        {{file, "--scale", "1e12"}, "the options panel of DXF-Basic did not take the scale \"1e12\": it holds \"10 %\""},
+        {{file, "--scale", "1e13"}, "did not take the scale \"1e13\": it holds \"10 %\""},
+        {{file, "--scale", "1e15"}, "did not take the scale \"1e15\": it holds \"10 %\""},
+        {{file, "--scale", "12345678901234567"}, "did not take the scale \"12345678901234567\": it holds \"123"},
         {{"no-such-file.dxf"}, "no-such-file.dxf: no such file"},
         {{"."}, "is a folder"},
         {{file, "--format", "DXF-NESTER", "--unit", "cm"}, "DXF-NESTER has no options panel"},
         {{file, "--format", "DXF-NESTER", "--scale", "50"}, "DXF-NESTER has no options panel"},
         {{file, "--json", "no-such-folder/out.json"}, "cannot write no-such-folder/out.json"},
         {{file, "--svg", "no-such-folder/out.svg"}, "cannot write no-such-folder/out.svg"},
-        {{file, "--plugin", "no-such-plugin.so"}, "cannot load the plug-in no-such-plugin.so"},
+        {{file, "--plugin", "no-such-plugin.so"}, "cannot load the plug-in no-such-plugin.so: no such file"},
+        // the path looked for, never a search of the system's library folders
+        {{file, "--plugin", "."}, "cannot load the plug-in ./libTrelDxfImport.so: no such file"},
+        {{file, "--plugin", "libc.so.6"}, "cannot load the plug-in libc.so.6: no such file"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -91,6 +117,119 @@ TEST_F(TrelImportTool, BadUsageExitsWithTwo)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.error))) << r.err.toStdString();
         EXPECT_EQ(r.out, QString());  // no summary without an import
     }
+}
+
+// A refused option leaves the importer's stored options as they were.
+TEST_F(TrelImportTool, RefusedScaleKeepsTheLastOptions)
+{
+    ToolRun const refused = run({example(), "--unit", "cm", "--scale", "1e12", "--quiet"});
+    ASSERT_EQ(refused.exitCode, 2) << refused.err.toStdString();
+    ToolRun const next = run({example(), "--quiet"});
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_TRUE(next.err.contains("options: unit Inch, scale 100 %\n")) << next.err.toStdString();
+}
+
+// An output never overwrites the input file nor the other output: refused
+// before anything is written.
+TEST_F(TrelImportTool, OutputThatIsTheInputOrTheOtherOutputIsRefused)
+{
+    QByteArray const input = [] {
+        QFile file(example());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(input.isEmpty());
+    QFile copy(path("in.dxf"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(input);
+    copy.close();
+    ASSERT_TRUE(QFile::link("in.dxf", path("link.dxf")));
+    ASSERT_EQ(::link(QFile::encodeName(path("in.dxf")).constData(), QFile::encodeName(path("hard.dxf")).constData()), 0);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("sub"));
+
+    struct Case {
+        QStringList arguments;
+        char const* error;
+    } const cases[] = {
+        {{"--json", "in.dxf"}, "--json in.dxf is the input file"},
+        {{"--svg", "./in.dxf"}, "--svg ./in.dxf is the input file"},
+        {{"--json", path("in.dxf")}, "is the input file"},
+        {{"--json", "link.dxf"}, "--json link.dxf is the input file"},
+        {{"--svg", "hard.dxf"}, "--svg hard.dxf is the input file"},
+        {{"--json", "out", "--svg", "out"}, "--svg out is the same file as --json out"},
+        {{"--json", "out", "--svg", "sub/../out"}, "--svg sub/../out is the same file as --json out"},
+        {{"--json", "-", "--svg", "-"}, "--svg - is the same file as --json -"},
+        {{"--json", "-", "--svg", "/dev/stdout"}, "--svg /dev/stdout is the same file as --json -"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ToolRun const r = run(QStringList{"in.dxf", "--quiet"} + c.arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.error))) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString());
+        EXPECT_EQ(contents("in.dxf"), input);
+        EXPECT_FALSE(QFileInfo::exists(path("out")));
+    }
+}
+
+// "-" and /dev/stdout write the dump to standard output, the summary line
+// then goes to stderr; the bytes are those of a dump into a file.
+TEST_F(TrelImportTool, DumpToStandardOutput)
+{
+    ToolRun const files = run({example(), "--json", "out.json", "--svg", "out.svg", "--quiet"});
+    ASSERT_EQ(files.exitCode, 0) << files.err.toStdString();
+    QString const summary = QStringLiteral("format DXF-Basic, file %1, result true, pieces 2\n").arg(example());
+    struct Case {
+        QStringList arguments;
+        char const* file;  // the dump standard output holds
+    } const cases[] = {
+        {{"--json", "-"}, "out.json"},
+        {{"--json", "/dev/stdout"}, "out.json"},
+        {{"--svg", "-"}, "out.svg"},
+        {{"--json=-", "--svg", "other.svg"}, "out.json"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ToolRun const r = run(QStringList{example(), "--quiet"} + c.arguments);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.toUtf8(), contents(c.file));
+        EXPECT_TRUE(r.err.endsWith(summary)) << r.err.toStdString();
+    }
+    EXPECT_EQ(contents("other.svg"), contents("out.svg"));
+}
+
+// A pipe (or a device) named as output is written into, not replaced by a
+// new file.
+TEST_F(TrelImportTool, PipeOutputIsWrittenNotReplaced)
+{
+    ToolRun const file = run({example(), "--json", "out.json", "--quiet"});
+    ASSERT_EQ(file.exitCode, 0) << file.err.toStdString();
+    QByteArray const fifo = QFile::encodeName(path("fifo"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    int const reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ToolRun const r = run({example(), "--json", "fifo", "--quiet"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QByteArray received;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, int(n));
+    ::close(reader);
+    EXPECT_EQ(received, contents("out.json"));  // the example's dump fits the pipe
+    struct stat st;
+    ASSERT_EQ(::stat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The program never needs a display: a dead one changes nothing.
+TEST_F(TrelImportTool, RunsOffscreenWhateverTheDisplay)
+{
+    QProcessEnvironment env = environment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("DISPLAY", ":99");
+    env.insert("WAYLAND_DISPLAY", "wayland-99");
+    ToolRun const r = run({example(), "--quiet"}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("format DXF-Basic, file %1, result true, pieces 2\n").arg(example()));
 }
 
 TEST_F(TrelImportTool, HelpGoesToStdout)
