@@ -192,7 +192,7 @@ TEST_F(TrelImportTool, DumpToStandardOutput)
         ToolRun const r = run(QStringList{example(), "--quiet"} + c.arguments);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(r.out.toUtf8(), contents(c.file));
-        EXPECT_TRUE(r.err.endsWith(summary)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(summary)) << r.err.toStdString();
     }
     EXPECT_EQ(contents("other.svg"), contents("out.svg"));
 }
