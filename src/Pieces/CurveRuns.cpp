@@ -238,11 +238,6 @@ std::vector<CurveHandle> inflexionCurves(PointHandle start, PointHandle end, std
         throw;
     }
     RawCurves const owned(raw);
-    if (raw.empty()) {
-        appendPlainPoints(run, points);
-        return std::vector<CurveHandle>();
-    }
-
     CurveChainBuilder builder(start, end, fitted, points);
     // Along the run by the chain index of each curve's first end; a later
     // curve at the same index takes the place of the earlier one. A first
@@ -256,6 +251,11 @@ std::vector<CurveHandle> inflexionCurves(PointHandle start, PointHandle end, std
         if (index < 0 || index >= endIndex)
             continue;
         order[index] = c;
+    }
+    // none of them starts on the run: as when the fitter gives no curve
+    if (order.empty()) {
+        appendPlainPoints(run, points);
+        return std::vector<CurveHandle>();
     }
     builder.build(order);
     return builder.take();

@@ -45,11 +45,11 @@ std::vector<boost::shared_ptr<ZelCurve>> convertToCurveList(boost::shared_ptr<Ze
                                                             InflexionFitter fitter);
 
 // The inflexion method on a chain (start corner, run vertices, end corner).
-// Vertices that repeat the one before are left out of the fit. When the
-// fitter gives no curve, or the corners coincide, the run vertices become
-// plain points and no curve is made. Every curve the fitter made is freed
-// before the return; a curve whose first end lies on no chain point before
-// the end corner is left out.
+// Vertices that repeat the one before are left out of the fit. A curve
+// whose first end lies on no chain point before the end corner is left
+// out; when no curve is left, or the corners coincide, the run vertices
+// become plain points and no curve is made. Every curve the fitter made is
+// freed before the return.
 std::vector<boost::shared_ptr<ZelCurve>> createCurve(boost::shared_ptr<ZelPoint> start,
                                                      boost::shared_ptr<ZelPoint> end, std::vector<Point*> chain,
                                                      RuleTable& rules, std::vector<Point> const& run,

@@ -210,6 +210,11 @@ TEST_F(CurveRunsTest, NoCurveLeavesTheVerticesAsPlainPoints)
         EXPECT_EQ(points[k]->category(), ZelPoint::Corner);
         EXPECT_EQ(points[k]->gradingOffsets, vertices[k].grading);
     }
+    // nor when every curve it gives starts off the run
+    std::vector<PointHandle> offRun;
+    EXPECT_TRUE(run({{{99, 99}, E, {0, 0}}, {E, {7, 0}, {6.5, 1}}}, fiveVertices(), offRun).empty());
+    EXPECT_EQ(offRun.size(), 5u);
+
     // an empty run gives the fitter the two corners alone
     std::vector<PointHandle> none;
     EXPECT_TRUE(run({}, {}, none).empty());
