@@ -41,7 +41,6 @@ PointHandle plainPoint(Point const& v)
 
 void appendPlainPoints(std::vector<Point> const& run, std::vector<PointHandle>& points)
 {
-    points.reserve(points.size() + run.size());
     for (Point const& v : run)
         points.push_back(plainPoint(v));
 }
