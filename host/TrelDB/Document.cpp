@@ -7,15 +7,27 @@ Document::~Document() = default;
 
 boost::shared_ptr<Piece> Document::createPiece(QString const& name)
 {
-    return boost::shared_ptr<Piece>(new Piece(name, this));
+    boost::shared_ptr<Piece> piece(new Piece(name, this));
+    piece->createdBy = QStringLiteral("Document::createPiece");
+    return piece;
 }
 
 void Document::addPiece(boost::shared_ptr<Piece> piece)
 {
     if (!piece)
         return;
+    if (piece->addPieceCalls++ == 0) {
+        piece->editorsOpenAtAddPiece = piece->openEditors;
+        piece->editLogAtAddPiece = piece->editLog.size();
+    }
     piece->inDocument = true;
     m_pieces.push_back(piece);
+}
+
+double Document::getRightValue() const
+{
+    ++m_rightReads;
+    return m_right;
 }
 
 } // namespace ZelSystem

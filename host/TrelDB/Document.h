@@ -19,8 +19,15 @@ public:
 
     std::vector<boost::shared_ptr<Piece>> const& pieces() const { return m_pieces; }
 
+    // The x from which new pieces are placed (0 unless set); reads are counted.
+    double getRightValue() const;
+    void setRightValue(double right) { m_right = right; }
+    int rightValueReads() const { return m_rightReads; }
+
 private:
     std::vector<boost::shared_ptr<Piece>> m_pieces;
+    double m_right = 0.0;
+    mutable int m_rightReads = 0;
 };
 
 } // namespace ZelSystem

@@ -182,9 +182,10 @@ public:
     {
         Json out = Json::object();
         out.add("name", Json::string(piece.name()));
+        out.add("createdBy", Json::string(piece.createdBy));
         out.add("contours", contours(piece.contours));
         out.add("sewingContours", contours(piece.sewingContours));
-        out.add("internalLines", contours(piece.internalLines));
+        out.add("internalLines", contours(piece.internalLines, &piece.internalLineSources));
         Json holes = Json::array();
         for (auto const& p : piece.punchHoles)
             holes.push(point(p.get()));
@@ -205,6 +206,18 @@ public:
         for (QString const& call : piece.editLog)
             log.push(Json::string(call));
         out.add("editLog", std::move(log));
+        if (piece.addPieceCalls > 0) {
+            out.add("addPiece", Json::object()
+                                    .add("calls", Json::integer(piece.addPieceCalls))
+                                    .add("afterEditLogEntries", Json::integer(piece.editLogAtAddPiece))
+                                    .add("editorsOpen", Json::integer(piece.editorsOpenAtAddPiece)));
+        } else {
+            out.add("addPiece", Json::null());
+        }
+        Json after = Json::array();
+        for (QString const& call : piece.callsAfterAddPiece)
+            after.push(Json::string(call));
+        out.add("callsAfterAddPiece", std::move(after));
         return out;
     }
 
@@ -248,10 +261,13 @@ private:
         }
     }
 
-    Json contours(std::vector<boost::shared_ptr<ZelContour>> const& list)
+    // sources: for internal lines, how each one came.
+    Json contours(std::vector<boost::shared_ptr<ZelContour>> const& list,
+                  std::vector<Piece::InternalLineSource> const* sources = nullptr)
     {
         Json out = Json::array();
-        for (auto const& c : list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            auto const& c = list[i];
             if (!c) {
                 out.push(Json::null());
                 continue;
@@ -270,13 +286,21 @@ private:
                     pt.add("type", Json::string(QStringLiteral("point")));
                     pt.add("id", id(e.point.get()));
                     pointFields(pt, *e.point);
+                    if (e.second)
+                        pt.add("second", point(e.second.get()));
                     pt.oneLine();
                     elements.push(std::move(pt));
                 } else {
                     elements.push(Json::object().add("type", Json::string(QStringLiteral("point"))).add("id", Json::null()));
                 }
             }
-            out.push(Json::object().add("elements", std::move(elements)));
+            Json contour = Json::object();
+            if (sources) {
+                bool const fromContour = i < sources->size() && (*sources)[i] == Piece::FromContour;
+                contour.add("from", Json::string(fromContour ? QStringLiteral("contour") : QStringLiteral("points")));
+            }
+            contour.add("elements", std::move(elements));
+            out.push(std::move(contour));
         }
         return out;
     }
@@ -320,6 +344,15 @@ Json hostRecord(HostRecord const& record)
     for (HostRecord::Progress const& p : record.progress)
         progress.push(Json::object().add("code", Json::integer(p.code)).add("percent", Json::integer(p.percent)));
     out.add("progress", std::move(progress));
+    Json outside = Json::array();
+    for (std::size_t i = 0; i < record.progress.size(); ++i) {
+        int const percent = record.progress[i].percent;
+        if (percent < 0 || percent > 100)
+            outside.push(Json::object()
+                             .add("index", Json::integer(static_cast<long long>(i)))
+                             .add("percent", Json::integer(percent)));
+    }
+    out.add("progressOutOfRange", std::move(outside));
     Json boxes = Json::array();
     for (HostRecord::MessageBox const& b : record.messageBoxes) {
         boxes.push(Json::object()

@@ -263,6 +263,24 @@ QByteArray toSvg(Document const& document)
             out += "<path d=\"M " + map.at(m.first.get()) + " L " + map.at(m.second.get())
                    + "\" fill=\"none\" stroke=\"#b03060\" stroke-dasharray=\"10 3 2 3\"/>\n";
         }
+        // the grain direction: an arrow through the middle of the piece
+        if (std::isfinite(piece.rotation)) {
+            double const half = 0.35 * std::max(box.width(), box.height());
+            double const cx = (box.minX + box.maxX) / 2, cy = (box.minY + box.maxY) / 2;
+            double const ux = std::cos(piece.rotation), uy = std::sin(piece.rotation);
+            double const x0 = map.sx(cx - ux * half), y0 = map.sy(cy - uy * half);
+            double const x1 = map.sx(cx + ux * half), y1 = map.sy(cy + uy * half);
+            if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
+                // the head, in drawing units: two strokes back from the tip
+                double const sx = ux, sy = -uy, head = 8.0, spread = 0.45;
+                double const c = std::cos(spread), s = std::sin(spread);
+                double const ax = x1 - head * (sx * c - sy * s), ay = y1 - head * (sy * c + sx * s);
+                double const bx = x1 - head * (sx * c + sy * s), by = y1 - head * (sy * c - sx * s);
+                out += "<path class=\"grain\" d=\"M " + num(x0) + ' ' + num(y0) + " L " + num(x1) + ' ' + num(y1)
+                       + " M " + num(ax) + ' ' + num(ay) + " L " + num(x1) + ' ' + num(y1) + " L " + num(bx) + ' '
+                       + num(by) + "\" fill=\"none\" stroke=\"#6a3d9a\" stroke-width=\"1.2\"/>\n";
+            }
+        }
         for (auto const& h : piece.punchHoles) {
             if (!map.finite(h.get()))
                 continue;

@@ -16,7 +16,11 @@ public:
     ~ZelPoint();
 
     Category category() const { return m_category; }
-    void setCategory(Category category) { m_category = category; }
+    void setCategory(Category category);
+    // The category given to the constructor, and how often setCategory ran
+    // since (counted up to 255).
+    Category constructedCategory() const { return Category(m_constructedCategory); }
+    int categoryCalls() const { return m_categoryCalls; }
 
     // Notch data: direction and notch type.
     void setNotch(double dx, double dy, short type);
@@ -38,6 +42,8 @@ private:
     double m_notchX = 0.0;
     double m_notchY = 0.0;
     short m_notchType = 0;
+    unsigned char m_constructedCategory;
+    unsigned char m_categoryCalls = 0;
 };
 
 } // namespace ZelSystem

@@ -102,6 +102,7 @@ TEST(DocumentDump, JsonOfATinyPieceIsStable)
   "pieces": [
     {
       "name": "A",
+      "createdBy": "Document::createPiece",
       "contours": [
         {
           "elements": [
@@ -121,6 +122,7 @@ TEST(DocumentDump, JsonOfATinyPieceIsStable)
       "sewingContours": [],
       "internalLines": [
         {
+          "from": "points",
           "elements": [
             {"type": "point", "id": 4, "x": 0.5, "y": 0.25, "category": 1},
             {"type": "point", "id": 5, "x": 1.5, "y": 0.25, "category": 1}
@@ -139,13 +141,16 @@ TEST(DocumentDump, JsonOfATinyPieceIsStable)
         "addInternalSegment(0.5,0.25 1.5,0.25)",
         "addPieceText(1)",
         "release"
-      ]
+      ],
+      "addPiece": {"calls": 1, "afterEditLogEntries": 5, "editorsOpen": 0},
+      "callsAfterAddPiece": []
     }
   ],
   "host": {
     "messages": [{"level": 3, "kind": 3, "text": "Now importing, please wait..."}],
     "logLines": [],
     "progress": [{"code": 524288, "percent": 100}],
+    "progressOutOfRange": [],
     "messageBoxes": [],
     "compatSessions": 1
   }
