@@ -1,9 +1,7 @@
 #pragma once
 #include "ZelCore/Export.h"
 #include <QString>
-#include <QStringList>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace ZelSystem {
