@@ -290,7 +290,7 @@ TEST(AssertionErrorTest, MessageAndThrowSite)
         caught = true;
         EXPECT_STREQ(e.what(), "Invalid Operation");
         ASSERT_NE(boost::get_error_info<boost::throw_file>(e), nullptr);
-        EXPECT_STREQ(*boost::get_error_info<boost::throw_file>(e), "tests/frame/ImportRunTest");
+        EXPECT_STREQ(*boost::get_error_info<boost::throw_file>(e), "tests/importer/ImportRunTest");
         EXPECT_EQ(*boost::get_error_info<boost::throw_line>(e), line);
         EXPECT_NE(std::string(*boost::get_error_info<boost::throw_function>(e)).find("TestBody"), std::string::npos);
     }
