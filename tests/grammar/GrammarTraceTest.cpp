@@ -2,11 +2,13 @@
 // table of short DXF texts.
 #include "DXFGrammar.h"
 #include "RecordingProcessor.h"
+#include "support/DxfText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace ZelSystem::DXF;
+using TrelTest::DxfText;
 using TrelTest::dxfLines;
 
 namespace {
@@ -33,12 +35,14 @@ Lines operator+(Lines a, Lines const& b)
 // Body lines inside "0 SECTION 2 ENTITIES" ... "0 ENDSEC 0 EOF".
 std::string inSection(Lines const& body)
 {
-    return dxfLines(Lines{"0", "SECTION", "2", "ENTITIES"} + body + Lines{"0", "ENDSEC", "0", "EOF"});
+    return DxfText().section("ENTITIES").raw(dxfLines(body)).endSection().eof().str();
 }
 // Body lines inside a block "B" of such a section.
 std::string inBlock(Lines const& body)
 {
-    return inSection(Lines{"0", "BLOCK", "2", "B"} + body + Lines{"0", "ENDBLK"});
+    DxfText text;
+    text.section("ENTITIES").group(0, "BLOCK").group(2, "B").raw(dxfLines(body));
+    return text.endBlock().endSection().eof().str();
 }
 Lines sectionTrace(Lines const& trace)
 {
