@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace ZelSystem::DXF;
 using TrelTest::DxfText;
 using TrelTest::dxfLines;
@@ -216,6 +218,33 @@ TEST(Grammar, PartialMatchStopsWhereNothingContinues)
     EXPECT_TRUE(r.matched);
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(r.length, minimal.size());
+}
+
+// Where the grammar could go no further: the end of the farthest token it
+// read, whether or not the file matched.
+TEST(Grammar, StopIsTheEndOfTheFarthestTokenRead)
+{
+    struct StopCase {
+        char const* name;
+        std::string text;
+        std::size_t stop;
+    };
+    std::string const brokenVertex = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n0\nVERTEX\n";
+    std::string const afterEof = minimal + "\n0\nEOF\n";
+    StopCase const cases[] = {
+        {"Complete", minimal, minimal.size()},
+        {"Empty", "", 0},
+        {"TrailingLines", afterEof, minimal.size()},
+        {"BadCodeLine", brokenVertex + "x\n1\n0\nSEQEND\n0\nENDSEC\n", brokenVertex.size()},
+        {"Truncated", brokenVertex, brokenVertex.size()},
+        {"PreambleOnly", dxfLines({"999", "made by hand", "0", "EOF"}), std::strlen("999\nmade by hand\n")},
+    };
+    for (StopCase const& c : cases) {
+        TrelTest::RecordingProcessor processor;
+        Grammar grammar(&processor);
+        Grammar::Result const r = grammar.parse(c.text.data(), c.text.data() + c.text.size());
+        EXPECT_EQ(r.stop, c.stop) << c.name;
+    }
 }
 
 } // namespace
