@@ -6,6 +6,7 @@
 #include "Source/CrbeCreateurs.h"
 #include "TrelDB/ZelCurve.h"
 #include "TrelDB/ZelPoint.h"
+#include "ZelCore/HostRecord.h"
 
 #include <QBuffer>
 #include <cstdlib>
@@ -35,6 +36,7 @@ RuleTable& table(bool graded)
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
+    ZelSystem::HostRecord::instance().clear();  // every input starts with an empty record
     if (size < 1)
         return 0;
     bool const graded = data[0] & 1;

@@ -2,11 +2,13 @@
 #include "Grading/RuleTable.h"
 
 #include "TrelDB/Grading.h"
+#include "ZelCore/HostRecord.h"
 
 #include <QBuffer>
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
+    ZelSystem::HostRecord::instance().clear();  // every input starts with an empty record
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<char const*>(data), int(size));
     QBuffer device(&bytes);
     ZelSystem::DXF::RuleTable table;

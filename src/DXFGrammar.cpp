@@ -2,6 +2,7 @@
 
 #include <boost/spirit/include/classic_core.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -183,12 +184,13 @@ bool real(Iter& it, Iter end, double& target)
 
 // ---------------------------------------------------------------------------
 // Spirit primitives built on the pieces above. `Lex<F>` runs F over the
-// scanner's range and makes a match of what F read.
+// scanner's range and makes a match of what F read; it moves `farthest` up
+// to the end of every match, so a failed parse still tells where it broke.
 
 template <typename F>
 struct Lex : public sp::parser<Lex<F>> {
     typedef Lex<F> self_t;
-    explicit Lex(F const& f) : scan_(f) {}
+    Lex(F const& f, Iter* farthest) : scan_(f), farthest_(farthest) {}
 
     template <typename ScannerT>
     typename sp::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const
@@ -200,17 +202,14 @@ struct Lex : public sp::parser<Lex<F>> {
         if (!scan_(it, scan.last))
             return scan.no_match();
         scan.first = it;
+        if (it > *farthest_)
+            *farthest_ = it;
         return scan.create_match(std::size_t(it - save), sp::nil_t(), save, it);
     }
 
     F scan_;
+    Iter* farthest_;
 };
-
-template <typename F>
-Lex<F> lex(F const& f)
-{
-    return Lex<F>(f);
-}
 
 // Code line, then the rest of line into a string field.
 struct StringGroup {
@@ -410,6 +409,7 @@ struct Grammar::definition {
     ParseState state;
     int groupCode = 0;
     std::string groupValue;
+    Iter* farthest;
 
     // Entities.
     Rule text, mtext, point, line, circle, arc, attdef, vertex, insert, polylineHead, seqend, blockHead, endblk,
@@ -421,12 +421,17 @@ struct Grammar::definition {
     {
         return Notify{self.processor, callback, &state};
     }
+    template <typename F>
+    Lex<F> lex(F const& f) const
+    {
+        return Lex<F>(f, farthest);
+    }
     Lex<EntityHeader> header(char const* name)
     {
         return lex(EntityHeader{name, std::strlen(name), &state, &blankState});
     }
 
-    explicit definition(Grammar const& self)
+    explicit definition(Grammar const& self) : farthest(&self.farthest)
     {
         ParseState& s = state;
 #define ZEL_STR(code, field) lex(StringGroup{code, len(code), &s.field})
@@ -516,12 +521,14 @@ struct Grammar::definition {
 Grammar::Result Grammar::parse(char const* first, char const* last) const
 {
     Result result;
+    farthest = first;
     sp::parse_info<char const*> const info = sp::parse(first, last, *this);
     result.matched = info.hit;
     if (info.hit) {
         result.complete = info.stop == last;
         result.length = std::size_t(info.stop - first);
     }
+    result.stop = std::size_t(std::max(farthest, info.stop) - first);
     return result;
 }
 

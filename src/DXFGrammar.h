@@ -19,6 +19,7 @@ struct Grammar : public boost::spirit::classic::grammar<Grammar> {
         bool matched = false;   // the file production matched
         bool complete = false;  // the match ended exactly at last
         std::size_t length = 0; // characters matched
+        std::size_t stop = 0;   // characters read before the grammar could go no further
     };
     // Parses [first, last) with the file production, without a skipper.
     Result parse(char const* first, char const* last) const;
@@ -26,6 +27,8 @@ struct Grammar : public boost::spirit::classic::grammar<Grammar> {
     using boost::spirit::classic::grammar<Grammar>::parse;
 
     Processor* processor;  // not owned
+    // End of the farthest token read by the current parse.
+    mutable char const* farthest = nullptr;
 };
 
 } // namespace DXF

@@ -56,6 +56,30 @@ FormatRow const* findFormat(QString const& name)
     return nullptr;
 }
 
+constexpr int kLogLevel = 2;
+
+// 1-based number of the line that holds text[offset]; CR LF, CR and LF
+// each end a line.
+long lineAt(char const* text, std::size_t offset)
+{
+    long line = 1;
+    for (std::size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == offset || text[i + 1] != '\n')))
+            ++line;
+    return line;
+}
+
+// Tells the host's log where the grammar stopped, so the break can be found.
+void logStop(char const* text, std::size_t offset, std::size_t length, QString const& fileName)
+{
+    ComposedLine<char> line(DefaultLogger(kLogLevel));
+    line << "DXF parsing stopped at line" << lineAt(text, offset);
+    if (!fileName.isEmpty())
+        line << "of" << fileName.toLocal8Bit().constData();
+    if (offset == length)
+        line << "(end of the text)";
+}
+
 // Restores the cursor on every path out of an import.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
@@ -132,6 +156,8 @@ bool DXFImporter::importDocument(Document& document, QIODevice* device, QString 
             void const* nul = std::memchr(first, '\0', std::size_t(buffer.size()));
             char const* last = nul ? static_cast<char const*>(nul) : first + buffer.size();
             parsed = grammar.parse(first, last);
+            if (!parsed.matched || !parsed.complete)
+                logStop(first, parsed.stop, std::size_t(last - first), fileName);
         }
         if (!parsed.matched) {
             emitImportMessage(0, "Error parsing DXF file", true);

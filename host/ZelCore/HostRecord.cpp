@@ -4,10 +4,10 @@ namespace ZelSystem {
 
 void HostRecord::clear()
 {
-    messages.clear();
-    logLines.clear();
-    progress.clear();
-    messageBoxes.clear();
+    std::vector<Message>().swap(messages);
+    std::vector<LogLine>().swap(logLines);
+    std::vector<Progress>().swap(progress);
+    std::vector<MessageBox>().swap(messageBoxes);
     compatSessions = 0;
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 #include "ZelCore/Export.h"
 #include <QString>
-#include <QStringList>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace ZelSystem {
@@ -36,10 +34,12 @@ struct ZELCORE_API HostRecord {
     std::vector<MessageBox> messageBoxes;
     int compatSessions = 0;
 
-    // Called for every progress report and message line as it happens.
+    // Called for every progress report, message line and log line as it happens.
     std::function<void(Progress const&)> onProgress;
     std::function<void(Message const&)> onMessage;
+    std::function<void(LogLine const&)> onLogLine;
 
+    // Forgets everything recorded and frees its memory; the callbacks stay.
     void clear();
     static HostRecord& instance();
 };

@@ -56,7 +56,8 @@ char const* const kUsage =
     "  --list-formats     list the plug-in's formats: name, key, id and file filter\n"
     "  -h, --help         show this text\n"
     "\n"
-    "Messages of the import go to stderr with their level, a summary line to stdout.\n"
+    "Messages and log lines of the import go to stderr with their level, a summary line\n"
+    "to stdout.\n"
     "No window is shown: Qt runs on the offscreen platform unless QT_QPA_PLATFORM names another.\n"
     "Exit status: 0 when the import succeeded, 1 when it failed, 2 on bad usage.\n";
 
@@ -402,6 +403,9 @@ int run(QStringList const& arguments)
             progress.line(QStringLiteral("%1 (%2): %3").arg(levelName(m.level)).arg(m.level).arg(m.text));
         };
         record.onProgress = [&progress](HostRecord::Progress const& p) { progress.report(p.percent); };
+        record.onLogLine = [&progress](HostRecord::LogLine const& l) {
+            progress.line(QStringLiteral("log (%1): %2").arg(l.level).arg(l.text));
+        };
         MessageBoxCloser closer;
         closer.setEcho(true);
         BoxWatcher watcher(progress);  // filters installed last run first
@@ -417,6 +421,7 @@ int run(QStringList const& arguments)
         progress.finish();
         record.onMessage = nullptr;
         record.onProgress = nullptr;
+        record.onLogLine = nullptr;
     }
 
     if (json.isOpen() && !json.write(DocumentDump::toJson(document), problem)) {

@@ -10,10 +10,9 @@ namespace {
 
 using ZelSystem::DXF::Point;
 
-// Relative equality of this unit: each coordinate within tol times the
-// larger magnitude. A NaN is never the same; an exact 0 equals only 0.
-// Called as ::isSamePos, apart from the absolute test of the records.
-bool isSamePos(Point const& a, Point const& b, double tol)
+// Relative equality: each coordinate within tol times the larger
+// magnitude. A NaN is never the same; an exact 0 equals only 0.
+bool isSameRelativePos(Point const& a, Point const& b, double tol)
 {
     return std::fabs(a.x - b.x) <= tol * std::max(std::fabs(a.x), std::fabs(b.x))
         && std::fabs(a.y - b.y) <= tol * std::max(std::fabs(a.y), std::fabs(b.y));
@@ -69,7 +68,7 @@ template <typename Run, typename Blend>
 void interpolateRun(Run const& run, Point const& first, Point const& last, Blend blendOne)
 {
     for (std::size_t i = 1; i + 1 < run.size(); ++i) {
-        if (::isSamePos(run[i], last, 1e-6))
+        if (isSameRelativePos(run[i], last, 1e-6))
             break;
         blendOne(first, last, i);
     }
@@ -78,7 +77,7 @@ void interpolateRun(Run const& run, Point const& first, Point const& last, Blend
 Point const* findRulePoint(std::list<Point> const& rulePoints, Point const& v)
 {
     for (Point const& rp : rulePoints)
-        if (::isSamePos(rp, v, 1e-5))
+        if (isSameRelativePos(rp, v, 1e-5))
             return &rp;
     return nullptr;
 }
@@ -161,7 +160,7 @@ void setPointGrand(RuleTable& table, std::vector<Polyline>& polylines)
             run.entries.push_back(&v);
         }
         Point const& first = *run.entries.front();
-        if (!::isSamePos(first, closing, 1e-5))
+        if (!isSameRelativePos(first, closing, 1e-5))
             for (std::size_t i = 1; i < run.entries.size(); ++i)
                 Calcule_Gradation_Intermediaire(first, closing, *run.entries[i]);
     }
@@ -265,7 +264,7 @@ void AddPointInRule(RuleTable& table, std::list<Point>& rulePoints, std::vector<
             run.push_back(v);
         }
         Point const first = run.front();
-        if (!::isSamePos(first, closing, 1e-5))
+        if (!isSameRelativePos(first, closing, 1e-5))
             for (std::size_t i = 1; i < run.size(); ++i)
                 Calcule_Gradation_Intermediaire(table, first, closing, run[i], rulePoints);
     }

@@ -2,6 +2,7 @@
 
 #include "AssertionError.h"
 #include "Grading/RuleTable.h"
+#include "Source/Calcul2D.h"
 #include "Source/CrbeLissage.h"
 #include "Source/Geometries2D.h"
 #include "TrelDB/Grading.h"
@@ -21,46 +22,15 @@ namespace DXF {
 
 namespace {
 
-double const kPlusGrand = std::numeric_limits<double>::max();
-double const kPlusPetit = std::numeric_limits<double>::lowest();  // marker of a failed fit
-
-// Distance of the x, y only (no copy of the records).
-double Ecart(Point const& a, Point const& b)
-{
-    double dx = a.x - b.x;
-    double dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
+using Calcul2D::kPlusGrand;
+using Calcul2D::kPlusPetit;  // marker of a failed fit
+using Calcul2D::Milieu;
+using Calcul2D::Nouvelle_Courbe;
 
 // A control point a curve may be built on: finite and not the failed-fit marker.
 bool Controle_Valide(Point const& c)
 {
     return std::isfinite(c.x) && std::isfinite(c.y) && c.x > kPlusPetit && c.y > kPlusPetit;
-}
-
-// A host curve from first to last with the given control; with grading the
-// end points take the offsets of the records they come from.
-std::unique_ptr<ZelCurve> Nouvelle_Courbe(Point const& first, Point const& control, Point const& last,
-                                          bool withGrading, bool computeSamples)
-{
-    boost::shared_ptr<ZelPoint> p1(new ZelPoint(first.x, first.y, ZelPoint::Corner));
-    boost::shared_ptr<ZelPoint> p2(new ZelPoint(last.x, last.y, ZelPoint::Corner));
-    if (withGrading) {
-        p1->gradingOffsets = first.grading;
-        p2->gradingOffsets = last.grading;
-    }
-    std::unique_ptr<ZelCurve> curve(new ZelCurve(p1, p2));
-    curve->control()->x = control.x;
-    curve->control()->y = control.y;
-    curve->Allouer_Points_Internes();
-    if (computeSamples)
-        Calcule_Courbe(curve.get());
-    return curve;
-}
-
-Point Milieu(Point const& a, Point const& b)
-{
-    return Point((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
 }
 
 int Nombre_Tailles(RuleTable const& rules)
@@ -120,10 +90,7 @@ bool Couvre_Interieur(std::vector<bool> const& covered, int a, int b)
 double Longueur_Du_Chemin(std::vector<Point*> const& points)
 {
     static_cast<void>(points.at(0));
-    double length = 0.0;
-    for (size_t i = 1; i < points.size(); ++i)
-        length += Ecart(*points[i], *points[i - 1]);
-    return length;
+    return Calcul2D::Longueur_Chemin(points);
 }
 
 bool Contient_Points_Inflexion(std::vector<Point*>, std::vector<InfoPoint> infos, std::vector<int>* indices)
@@ -202,10 +169,8 @@ ZelCurve* Construire_La_Courbe1(Point* first, Point* control, Point* last, std::
     if (isSamePos(*first, *last))
         return nullptr;
     if (n == 3) {
-        double path = 0.0;
-        for (size_t i = 1; i < n; ++i)
-            path += Ecart(*points[i], *points[i - 1]);
-        double const chord = Ecart(*first, *last);
+        double const path = Calcul2D::Longueur_Chemin(points);
+        double const chord = Calcul2D::Distance(*first, *last);
         if (!(chord / path > 0.2))
             return nullptr;
     }
@@ -341,8 +306,8 @@ void Diviser_Chemin_Intersection(std::vector<Point*> const& points, Point first,
             continue;
         Point X;
         if (Intersection_Composante(points, &S[k], &S[k + 1], X)) {
-            double const d1 = Ecart(X, *points[near[k - 1]]);
-            double const d2 = Ecart(*points[near[k]], X);
+            double const d1 = Calcul2D::Distance(X, *points[near[k - 1]]);
+            double const d2 = Calcul2D::Distance(*points[near[k]], X);
             candidates.push_back(d2 > d1 ? near[k - 1] : near[k]);
         }
     }
@@ -458,20 +423,31 @@ void Calculer_Ratios_Distances(std::vector<InfoPoint>& infos, std::vector<int>* 
             maxima->push_back(i);
 }
 
+// One index list and the kind of end it gives.
+using Liste_Extremites = std::pair<std::vector<int> const*, int>;
+
+// From each list, its entry nearest iMax on one side (nearest gives it),
+// when that index is not covered or is a used end; with the list's kind.
+static void Chercher_Extremites(Liste_Extremites const (&lists)[4], int (*nearest)(std::vector<int>, int),
+                                std::vector<bool>& covered, std::vector<int>& usedEnds, int iMax,
+                                std::vector<int>* found, std::vector<int>* kinds)
+{
+    for (Liste_Extremites const& list : lists) {
+        int const i = nearest(*list.first, iMax);
+        if (i != -1 && (!covered.at(size_t(i)) || Contient(usedEnds, i))) {
+            found->push_back(i);
+            kinds->push_back(list.second);
+        }
+    }
+}
+
 void Trouver_Debuts_Avant(std::vector<Point*>&, std::vector<InfoPoint>&, std::vector<int>& minima,
                           std::vector<int>&, std::vector<int>& crossings, std::vector<int>& inflexions,
                           std::vector<int>& slopes, std::vector<bool>& covered, std::vector<int>& usedEnds,
                           int iMax, std::vector<int>* starts, std::vector<int>* startKinds)
 {
-    std::pair<std::vector<int> const*, int> const lists[] = {
-        {&minima, 0}, {&crossings, 2}, {&inflexions, 3}, {&slopes, 4}};
-    for (auto const& list : lists) {
-        int const s = Trouver_Indice_Inf(*list.first, iMax);
-        if (s != -1 && (!covered.at(size_t(s)) || Contient(usedEnds, s))) {
-            starts->push_back(s);
-            startKinds->push_back(list.second);
-        }
-    }
+    Liste_Extremites const lists[] = {{&minima, 0}, {&crossings, 2}, {&inflexions, 3}, {&slopes, 4}};
+    Chercher_Extremites(lists, Trouver_Indice_Inf, covered, usedEnds, iMax, starts, startKinds);
 }
 
 void Trouver_Fins_Apres(std::vector<Point*>&, std::vector<InfoPoint>&, std::vector<int>&,
@@ -479,15 +455,8 @@ void Trouver_Fins_Apres(std::vector<Point*>&, std::vector<InfoPoint>&, std::vect
                         std::vector<int>& slopes, std::vector<bool>& covered, std::vector<int>& usedEnds,
                         int iMax, std::vector<int>* ends, std::vector<int>* endKinds)
 {
-    std::pair<std::vector<int> const*, int> const lists[] = {
-        {&maxima, 1}, {&crossings, 2}, {&inflexions, 3}, {&slopes, 4}};
-    for (auto const& list : lists) {
-        int const e = Trouver_Indice_Sup(*list.first, iMax);
-        if (e != -1 && (!covered.at(size_t(e)) || Contient(usedEnds, e))) {
-            ends->push_back(e);
-            endKinds->push_back(list.second);
-        }
-    }
+    Liste_Extremites const lists[] = {{&maxima, 1}, {&crossings, 2}, {&inflexions, 3}, {&slopes, 4}};
+    Chercher_Extremites(lists, Trouver_Indice_Sup, covered, usedEnds, iMax, ends, endKinds);
 }
 
 void Trouver_Candidats_Extremites(std::vector<Point*>& points, std::vector<InfoPoint>& infos,

@@ -2,6 +2,7 @@
 #include "Source/CrbeLissagePrive.h"
 
 #include "AssertionError.h"
+#include "Source/Calcul2D.h"
 #include "Source/Geometries2D.h"
 
 #include <algorithm>
@@ -67,10 +68,7 @@ Point Bezier_Quadratique(double t, Point p0, Point c, Point p2)
                  (u * u * p0.y + (t + t) * u * c.y) + t * (t * p2.y));
 }
 
-static Point Milieu(Point const& a, Point const& b)
-{
-    return Point(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
-}
+using Calcul2D::Milieu;
 
 Point Maximum_Fct_Quadratique(Point const& a, Point const& b, Point const& c)
 {
@@ -134,19 +132,17 @@ void Calculer_Sommet_Selon_Bezier(Point const& a, Point const& b, Point const& c
 
 double ProdVect(Point a, Point b)
 {
-    return a.x * b.y - a.y * b.x;
+    return Calcul2D::ProdVect(a, b);
 }
 
 double ProdScal(Point a, Point b)
 {
-    return a.x * b.x + a.y * b.y;
+    return Calcul2D::ProdScal(a, b);
 }
 
 double Distance(Point a, Point b)
 {
-    double dx = a.x - b.x;
-    double dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
+    return Calcul2D::Distance(a, b);
 }
 
 double Colin(Point a, Point b, Point c)
@@ -157,15 +153,12 @@ double Colin(Point a, Point b, Point c)
 
 bool Colineaire(Point const& a, Point const& b, Point const& c)
 {
-    return std::fabs((a.x - b.x) * (c.y - b.y) - (a.y - b.y) * (c.x - b.x)) <= 1e-12;
+    return std::fabs(ProdVect(Point(a.x - b.x, a.y - b.y), Point(c.x - b.x, c.y - b.y))) <= 1e-12;
 }
 
 Point Projection_Import_Courbes(Point const& a, Point const& b, Point const& c)
 {
-    Point u(b.x - a.x, b.y - a.y);
-    Point w(c.x - a.x, c.y - a.y);
-    double k = ProdScal(u, w) / ProdScal(u, u);
-    return Point(a.x + k * u.x, a.y + k * u.y);
+    return Calcul2D::Pied_Perpendiculaire(a, b, c);
 }
 
 bool Inclusivement_Entre(Point const* a, Point const* b, Point const* c)
@@ -176,7 +169,7 @@ bool Inclusivement_Entre(Point const* a, Point const* b, Point const* c)
 
 // --- Point-to-polyline and segment distances ----------------------------------
 
-static const double kAucuneDistance = std::numeric_limits<double>::max();
+static const double kAucuneDistance = Calcul2D::kPlusGrand;
 
 // A fresh Point at the position of a host point.
 static Point Position(ZelPoint const& p)
@@ -319,15 +312,6 @@ void Initialiser_t_Selon_Courbe(ZelCurve* curve, std::vector<Point*>& pts)
     }
 }
 
-// Length of the path through the points.
-static double Longueur_Chemin(std::vector<Point*> const& pts)
-{
-    double L = 0.0;
-    for (size_t i = 1; i < pts.size(); ++i)
-        L += Distance(*pts[i - 1], *pts[i]);
-    return L;
-}
-
 Point Calculer_Point_Controle(std::vector<Point*> const& pts)
 {
     if (pts.empty())
@@ -348,7 +332,7 @@ Point Calculer_Point_Controle(std::vector<Point*> const& pts)
     }
     Point const& P0 = *pts.front();
     Point const& P2 = *pts.back();
-    double ratio = Distance(P0, P2) / Longueur_Chemin(pts);
+    double ratio = Distance(P0, P2) / Calcul2D::Longueur_Chemin(pts);
     Point C;
     C.x = (Sx - P0.x * S0 - P2.x * S2) / Sbb;
     // A nearly straight run must not throw its control point far beyond its end.
@@ -498,16 +482,11 @@ void Determiner_Seuil_Tolerance(e_Type_Fit_Courbe kind, double* tol)
         *tol = *tol * *tol;
 }
 
-// A temporary host curve, deleted with its end points when it goes.
+// A temporary host curve, deleted with its end points when it goes; its
+// samples are left to the caller.
 static std::unique_ptr<ZelCurve> Courbe_Temporaire(Point const& start, Point const& control, Point const& end)
 {
-    boost::shared_ptr<ZelPoint> p1(new ZelPoint(start.x, start.y, ZelPoint::Corner));
-    boost::shared_ptr<ZelPoint> p2(new ZelPoint(end.x, end.y, ZelPoint::Corner));
-    std::unique_ptr<ZelCurve> curve(new ZelCurve(p1, p2));
-    curve->control()->x = control.x;
-    curve->control()->y = control.y;
-    curve->Allouer_Points_Internes();
-    return curve;
+    return Calcul2D::Nouvelle_Courbe(start, control, end, false, false);
 }
 
 double Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(std::vector<Point*>& pts,
@@ -544,7 +523,7 @@ double Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(std::vector<Poi
 
 // --- Control-point fitting -----------------------------------------------------
 
-static const double kPlusPetitDouble = std::numeric_limits<double>::lowest();
+static const double kPlusPetitDouble = Calcul2D::kPlusPetit;
 
 // Kind-4 error, exact, of the curve from the first to the last point.
 static double Erreur_Du_Point_Controle(std::vector<Point*>& pts, Point const& control)
@@ -640,22 +619,37 @@ e_Type_Methode Initialisation_Des_Points(std::vector<Point*>& pts, double length
     return m;
 }
 
-bool Lissage::Fit_Courbe_Selon_t(std::vector<Point*>& pts, double length, double tolerance, short iterations,
-                                 e_Type_Fit_Courbe kind, Point* start, Point* control, Point* end, double* error)
+// The checks both fits start with, each reported as the fit's own.
+static void Verifier_Fit(char const* function, std::vector<Point*> const& pts, double length, Point const* start,
+                         Point const* control, Point const* end, double const* error)
 {
-    ZEL_ASSERT(start);
-    ZEL_ASSERT(control);
-    ZEL_ASSERT(end);
-    ZEL_ASSERT(error);
-    ZEL_ASSERT(!(length <= 0.0));
-    ZEL_ASSERT(!pts.empty());
-    double const tenth = tolerance / 10.0;
+    ZEL_ASSERT_AS(start, function);
+    ZEL_ASSERT_AS(control, function);
+    ZEL_ASSERT_AS(end, function);
+    ZEL_ASSERT_AS(error, function);
+    ZEL_ASSERT_AS(!(length <= 0.0), function);
+    ZEL_ASSERT_AS(!pts.empty(), function);
+}
+
+// What both fits do: parameters from the best estimate, the least-squares
+// control, its error. The tolerance comes back squared for squared kinds.
+static void Ajuster_Courbe(std::vector<Point*>& pts, double length, double& tolerance, e_Type_Fit_Courbe kind,
+                           bool exact, Point* control, double* error)
+{
     Determiner_Seuil_Tolerance(kind, &tolerance);
-    pts[0]->t = 0.0;
     Initialisation_Des_Points(pts, length, tolerance);
     *control = Calculer_Point_Controle(pts);
     std::vector<Point> const poly = {*pts.front(), *control, *pts.back()};
-    *error = Calcule_Distance_Effective_Entre_Courbe_Et_Liste(pts, poly, 0.0, false, kind);
+    *error = Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(pts, poly, 0.0, exact, kind);
+}
+
+bool Lissage::Fit_Courbe_Selon_t(std::vector<Point*>& pts, double length, double tolerance, short iterations,
+                                 e_Type_Fit_Courbe kind, Point* start, Point* control, Point* end, double* error)
+{
+    Verifier_Fit(BOOST_CURRENT_FUNCTION, pts, length, start, control, end, error);
+    double const tenth = tolerance / 10.0;
+    pts[0]->t = 0.0;
+    Ajuster_Courbe(pts, length, tolerance, kind, false, control, error);
 
     bool const marked = std::fabs(kPlusPetitDouble - control->x) < tenth &&
                         std::fabs(kPlusPetitDouble - control->y) < tenth;
@@ -676,17 +670,8 @@ bool Lissage::Fit_Courbe_Exploration(std::vector<Point*>& pts, double length, do
                                      e_Type_Fit_Courbe kind, Point* start, Point* control, Point* end,
                                      double* error)
 {
-    ZEL_ASSERT(start);
-    ZEL_ASSERT(control);
-    ZEL_ASSERT(end);
-    ZEL_ASSERT(error);
-    ZEL_ASSERT(!(length <= 0.0));
-    ZEL_ASSERT(!pts.empty());
-    Determiner_Seuil_Tolerance(kind, &tolerance);
-    Initialisation_Des_Points(pts, length, tolerance);
-    *control = Calculer_Point_Controle(pts);
-    std::vector<Point> const poly = {*pts.front(), *control, *pts.back()};
-    *error = Calcule_Distance_Effective_Entre_Courbe_Et_Liste(pts, poly, 0.0, true, kind);
+    Verifier_Fit(BOOST_CURRENT_FUNCTION, pts, length, start, control, end, error);
+    Ajuster_Courbe(pts, length, tolerance, kind, true, control, error);
     return false;
 }
 

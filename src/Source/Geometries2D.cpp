@@ -1,6 +1,7 @@
 #include "Source/Geometries2D.h"
 
 #include "AssertionError.h"
+#include "Source/Calcul2D.h"
 
 #include <cmath>
 #include <limits>
@@ -18,27 +19,10 @@ const double Segment::kTolerance_Parallele_Ordonnee = 0.006;
 static const double kVertical = std::numeric_limits<double>::max();
 static const double kExtension = 1e6;
 
-static double ProdScal(Point const& a, Point const& b)
-{
-    return a.x * b.x + a.y * b.y;
-}
-
-static double ProdVect(Point const& a, Point const& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
-
-static double Distance(Point a, Point b)
-{
-    double dx = a.x - b.x;
-    double dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-static double Norme(Point const& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
+using Calcul2D::Distance;
+using Calcul2D::Norme;
+using Calcul2D::ProdScal;
+using Calcul2D::ProdVect;
 
 double Angle_Vecteurs(Point u, Point v)
 {
@@ -54,23 +38,15 @@ double Angle_Vecteurs(Point u, Point v)
         v = Point(v.x * 1e5, v.y * 1e5);
         nv = Norme(v);
     }
-    double c = (u.x * v.x + u.y * v.y) / (nu * nv);
-    if (c > 1.0)
-        c = 1.0;
-    else if (c < -1.0)
-        c = -1.0;
-    return std::acos(c);
+    return Calcul2D::Angle_Normes(u, v, nu, nv);
 }
 
 Point Projection(Point const& A, Point const& B, Point const& p)
 {
     Point AB(B.x - A.x, B.y - A.y);
-    Point Ap(p.x - A.x, p.y - A.y);
-    double den = ProdScal(AB, AB);
-    if (den == 0.0)
+    if (ProdScal(AB, AB) == 0.0)
         return A;  // no line through a single point
-    double k = ProdScal(AB, Ap) / den;
-    return Point(A.x + k * AB.x, A.y + k * AB.y);
+    return Calcul2D::Pied_Perpendiculaire(A, B, p);
 }
 
 // --- Segment -------------------------------------------------------------
@@ -151,7 +127,7 @@ double Segment::Longueur() const
 
 Point Segment::Centre() const
 {
-    return Point((P1.x + P2.x) * 0.5, (P1.y + P2.y) * 0.5);
+    return Calcul2D::Milieu(P1, P2);
 }
 
 Point Segment::U(double const& t) const
@@ -440,11 +416,7 @@ Triangle::Triangle(Point const& A, Point const& B, Point const& C) : P1(A), P2(B
 
 double Triangle::Rayon_Circonscrit() const
 {
-    double a = Distance(P2, P3);
-    double b = Distance(P1, P3);
-    double c = Distance(P1, P2);
-    double s = (a + b + c) * 0.5;
-    return (a * b * c * 0.25) / std::sqrt((s - a) * s * (s - b) * (s - c));
+    return Calcul2D::Rayon_Circonscrit(P1, P2, P3);
 }
 
 double Triangle::Rayon_Inscrit() const

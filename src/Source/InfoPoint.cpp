@@ -1,6 +1,7 @@
 #include "Source/InfoPoint.h"
 
 #include "AssertionError.h"
+#include "Source/Calcul2D.h"
 
 #include <cmath>
 
@@ -9,18 +10,14 @@ namespace DXF {
 
 static const double K = -57.29577951308232;  // -180 / pi
 
-static double Distance(Point a, Point b)
-{
-    double dx = a.x - b.x;
-    double dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
+using Calcul2D::Distance;
+using Calcul2D::Norme;
 
 static Point Normalise(Point v)
 {
     if (std::fabs(v.x) <= 1e-12 && std::fabs(v.y) <= 1e-12)
         return Point(0.0, 1.0);
-    double L = std::sqrt(v.x * v.x + v.y * v.y);
+    double L = Norme(v);
     double r = 1.0 / L;
     return Point(v.x * r, v.y * r);
 }
@@ -30,7 +27,7 @@ static void Unitaire(Point const& v, Point* out)
     static char const* const signature =
         "void ZelSystem::DXF::Unitaire(const ZelSystem::DXF::Point&, ZelSystem::DXF::Point*)";
     ZEL_ASSERT_AS(out, signature);
-    double L = std::sqrt(v.x * v.x + v.y * v.y);
+    double L = Norme(v);
     ZEL_ASSERT_AS(L > 0.0, signature);
     out->x = v.x / L;
     out->y = v.y / L;
@@ -38,34 +35,19 @@ static void Unitaire(Point const& v, Point* out)
 
 static double my_angle(Point const& u, Point const& v)
 {
-    double nu = std::sqrt(u.x * u.x + u.y * u.y);
-    double nv = std::sqrt(v.x * v.x + v.y * v.y);
+    double nu = Norme(u);
+    double nv = Norme(v);
     ZEL_ASSERT_AS(nu != 0.0,
                 "double ZelSystem::DXF::my_angle(const ZelSystem::DXF::Point&, const ZelSystem::DXF::Point&)");
-    double c = (u.x * v.x + u.y * v.y) / (nu * nv);
-    if (c > 1.0)
-        c = 1.0;
-    else if (c < -1.0)
-        c = -1.0;
-    return std::acos(c);
+    return Calcul2D::Angle_Normes(u, v, nu, nv);
 }
 
 static double my_angle_signe(Point const& u, Point const& v)
 {
     double a = my_angle(u, v);
-    double cross = u.x * v.y - u.y * v.x;
-    if (cross >= 0.0)
+    if (Calcul2D::ProdVect(u, v) >= 0.0)
         return a;
     return -a;
-}
-
-static double Rayon_Circonscrit(Point A, Point B, Point C)
-{
-    double a = Distance(B, C);
-    double b = Distance(A, C);
-    double c = Distance(A, B);
-    double s = (a + b + c) * 0.5;
-    return (a * b * c * 0.25) / std::sqrt((s - a) * s * (s - b) * (s - c));
 }
 
 void Projection(Point const* p, Point const* a, Point const* b, Point* foot)
@@ -97,7 +79,7 @@ InfoPoint::InfoPoint(Point* C, Point* P, Point* N)
     Point in(0.0, 0.0);
     if (P) {
         in = Point(C->x - P->x, C->y - P->y);
-        inAngle = std::acos(in.x / std::sqrt(in.x * in.x + in.y * in.y)) * K;
+        inAngle = std::acos(in.x / Norme(in)) * K;
         inLength = Distance(*C, *P);
         inSlope = in.y / in.x;
     }
@@ -112,7 +94,7 @@ InfoPoint::InfoPoint(Point* C, Point* P, Point* N)
     if (P && N) {
         reverseTurnAngle = my_angle_signe(Normalise(out), Normalise(in)) * K;
         Point chord(N->x - P->x, N->y - P->y);
-        if (std::sqrt(chord.x * chord.x + chord.y * chord.y) == 0.0) {
+        if (Norme(chord) == 0.0) {
             // The run doubles back onto P: no chord to measure from.
             deflection = Distance(*C, *P);
         } else {
@@ -122,7 +104,7 @@ InfoPoint::InfoPoint(Point* C, Point* P, Point* N)
             chordLength = Distance(*N, *P);
             chordAngle = my_angle_signe(chord, Point(1.0, 0.0)) * K;
         }
-        double R = Rayon_Circonscrit(*P, *C, *N);
+        double R = Calcul2D::Rayon_Circonscrit(*P, *C, *N);
         curvature = R != 0.0 ? 1.0 / R : 0.0;
     }
 

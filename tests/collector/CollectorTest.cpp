@@ -2,7 +2,7 @@
 // where the grammar cannot produce the order), checked on the record tree.
 #include "DXFGrammar.h"
 #include "BasicProcessor.h"
-#include "support/TestSupport.h"
+#include "support/DxfText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,44 +11,19 @@
 #include <vector>
 
 using namespace ZelSystem::DXF;
-using TrelTest::dxfLines;
+using TrelTest::DxfText;
 
 namespace {
 
-typedef std::vector<std::string> Lines;
-
-Lines operator+(Lines a, Lines const& b)
+// The sections of a file, then EOF, through the grammar.
+Grammar::Result collect(Processor& processor, DxfText sections)
 {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Lines section(char const* name, Lines const& body)
-{
-    return Lines{"0", "SECTION", "2", name} + body + Lines{"0", "ENDSEC"};
-}
-Lines block(char const* name, Lines const& body)
-{
-    return Lines{"0", "BLOCK", "2", name} + body + Lines{"0", "ENDBLK"};
-}
-Lines vertex(char const* x, char const* y)
-{
-    return {"0", "VERTEX", "10", x, "20", y};
-}
-Lines polyline(std::vector<std::pair<char const*, char const*>> const& points)
-{
-    Lines lines{"0", "POLYLINE", "66", "1"};
-    for (auto const& p : points)
-        lines = lines + vertex(p.first, p.second);
-    return lines + Lines{"0", "SEQEND"};
-}
-Lines text(char const* value) { return {"0", "TEXT", "10", "1", "20", "2", "1", value}; }
-
-Grammar::Result collect(Processor& processor, Lines const& sections)
-{
-    std::string const dxf = dxfLines(sections + Lines{"0", "EOF"});
+    std::string const dxf = sections.eof().str();
     return Grammar(&processor).parse(dxf.data(), dxf.data() + dxf.size());
 }
+
+// A TEXT at (1, 2) on layer 0.
+DxfText& text(DxfText& t, std::string const& value) { return t.text(0, 1, 2, 0, value); }
 
 std::vector<std::pair<double, double>> xy(std::list<Point> const& points)
 {
@@ -70,11 +45,19 @@ Block const& onlyBlock(BasicProcessor const& p)
 TEST(Collector, DropsRepeatedVerticesAndClosesOnTheFirstVertex)
 {
     BasicProcessor p;
-    collect(p, section("BLOCKS", block("A", Lines{"0", "POLYLINE", "70", "1"} +
-                                                Lines{"0", "VERTEX", "8", "5", "10", "0", "20", "0"} + vertex("0", "0") +
-                                                vertex("1", "0") + vertex("1", "0") + vertex("1", "1") +
-                                                Lines{"0", "VERTEX", "8", "7", "10", "0", "20", "0"} +
-                                                Lines{"0", "SEQEND"})));
+    collect(p, DxfText()
+                   .section("BLOCKS")
+                   .block("A", 0)
+                   .beginPolyline(0, 1)
+                   .vertex(5, 0, 0)
+                   .vertex(0, 0, 0)
+                   .vertex(0, 1, 0)
+                   .vertex(0, 1, 0)
+                   .vertex(0, 1, 1)
+                   .vertex(7, 0, 0)
+                   .seqend()
+                   .endBlock()
+                   .endSection());
     Block const& b = onlyBlock(p);
     ASSERT_EQ(b.polylines.size(), 1u);
     Polyline const& pl = b.polylines.front();
@@ -87,12 +70,17 @@ TEST(Collector, DropsRepeatedVerticesAndClosesOnTheFirstVertex)
 TEST(Collector, RunningIndexIsSharedAndDegenerateEntitiesAreDropped)
 {
     BasicProcessor p;
-    collect(p, section("BLOCKS",
-                       block("A", polyline({{"0", "0"}, {"1", "0"}}) +
-                                      Lines{"0", "LINE", "8", "9", "10", "0", "20", "0", "11", "2", "21", "0"} +
-                                      Lines{"0", "LINE", "10", "3", "20", "3", "11", "3", "21", "3"} +
-                                      polyline({{"5", "5"}, {"5", "5"}, {"5", "5"}}) + polyline({}) +
-                                      Lines{"0", "LINE", "10", "0", "20", "0", "11", "0", "21", "1"})));
+    collect(p, DxfText()
+                   .section("BLOCKS")
+                   .block("A", 0)
+                   .polyline(0, {{0, 0}, {1, 0}})
+                   .line(9, 0, 0, 2, 0)
+                   .line(0, 3, 3, 3, 3)
+                   .polyline(0, {{5, 5}, {5, 5}, {5, 5}})
+                   .polyline(0, {})
+                   .line(0, 0, 0, 0, 1)
+                   .endBlock()
+                   .endSection());
     Block const& b = onlyBlock(p);
     ASSERT_EQ(b.polylines.size(), 1u);
     EXPECT_EQ(b.polylines.front().index, 0);
@@ -110,15 +98,18 @@ TEST(Collector, RunningIndexIsSharedAndDegenerateEntitiesAreDropped)
 TEST(Collector, FilesPointsTextsAndInsertsWithTheirFields)
 {
     BasicProcessor p;
-    collect(p, section("BLOCKS",
-                       Lines{"0", "BLOCK", "8", "3", "2", "A", "70", "64", "10", "7", "20", "8"} +
-                           Lines{"0", "POINT", "8", "4", "10", "1", "20", "2", "30", "3", "39", "4", "40", "9", "50",
-                                 "5"} +
-                           Lines{"0", "TEXT", "8", "2", "10", "1", "20", "2", "40", "0.5", "50", "90", "1", "T", "7",
-                                 "STD"} +
-                           Lines{"0", "ENDBLK"}) +
-                   section("ENTITIES", Lines{"0", "INSERT", "2", "A", "8", "6", "10", "3", "20", "4", "50", "30",
-                                             "42", "2", "999", "BUNDLE:3"}));
+    collect(p, DxfText()
+                   .section("BLOCKS")
+                   .group(0, "BLOCK").group(8, 3).group(2, "A").group(70, 64).group(10, 7).group(20, 8)
+                   .point(4, 1, 2).group(30, 3).group(39, 4).group(40, 9).group(50, 5)
+                   .group(0, "TEXT").group(8, 2).group(10, 1).group(20, 2).group(40, 0.5).group(50, 90)
+                   .group(1, "T").group(7, "STD")
+                   .endBlock()
+                   .endSection()
+                   .section("ENTITIES")
+                   .group(0, "INSERT").group(2, "A").group(8, 6).group(10, 3).group(20, 4).group(50, 30)
+                   .group(42, 2).group(999, "BUNDLE:3")
+                   .endSection());
     ASSERT_EQ(p.sections.size(), 2u);
     Block const& b = p.sections.front().blocks.front();
     EXPECT_EQ(b.layer, 3);
@@ -149,7 +140,12 @@ TEST(Collector, FilesPointsTextsAndInsertsWithTheirFields)
 TEST(Collector, TextsGoToTheBlockOrElseTheSection)
 {
     BasicProcessor p;
-    collect(p, section("BLOCKS", text("before") + block("A", text("inside")) + text("after")));
+    DxfText t;
+    t.section("BLOCKS");
+    text(t, "before").block("A", 0);
+    text(t, "inside").endBlock();
+    text(t, "after").endSection();
+    collect(p, t);
     ASSERT_EQ(p.sections.size(), 1u);
     Section const& s = p.sections.front();
     ASSERT_EQ(s.texts.size(), 2u);
@@ -218,13 +214,18 @@ TEST(Collector, SamePositionTests)
 TEST(Collector, ScalingASectionLeavesAnglesAndSectionTextsAlone)
 {
     BasicProcessor p;
-    collect(p, section("BLOCKS",
-                       text("section") +
-                           Lines{"0", "BLOCK", "2", "A", "10", "1", "20", "1"} + polyline({{"1", "2"}, {"3", "4"}}) +
-                           Lines{"0", "POINT", "10", "1", "20", "2", "30", "3", "39", "4", "50", "5"} +
-                           Lines{"0", "LINE", "10", "1", "20", "1", "11", "2", "21", "2"} +
-                           Lines{"0", "TEXT", "10", "1", "20", "1", "40", "1", "50", "45"} + Lines{"0", "ENDBLK"} +
-                           Lines{"0", "INSERT", "2", "A", "10", "5", "20", "6", "42", "3", "50", "7"}));
+    DxfText dxf;
+    dxf.section("BLOCKS");
+    text(dxf, "section")
+        .group(0, "BLOCK").group(2, "A").group(10, 1).group(20, 1)
+        .polyline(0, {{1, 2}, {3, 4}})
+        .point(0, 1, 2).group(30, 3).group(39, 4).group(50, 5)
+        .line(0, 1, 1, 2, 2)
+        .group(0, "TEXT").group(10, 1).group(20, 1).group(40, 1).group(50, 45)
+        .endBlock()
+        .group(0, "INSERT").group(2, "A").group(10, 5).group(20, 6).group(42, 3).group(50, 7)
+        .endSection();
+    collect(p, dxf);
     Section& s = p.sections.front();
     s.inserts.front().rotation = 7;
     s.inserts.front().scaleY = 3;
@@ -247,10 +248,18 @@ TEST(Collector, ScalingASectionLeavesAnglesAndSectionTextsAlone)
 TEST(Collector, FailedBlockIsNotFiledTwice)
 {
     BasicProcessor p;
-    Grammar::Result const r =
-        collect(p, section("BLOCKS", block("A", text("T") + polyline({{"0", "0"}, {"1", "1"}}) +
-                                                    Lines{"0", "INSERT", "2", "X"} + polyline({{"7", "7"}, {"8", "8"}})) +
-                                         block("C", polyline({{"2", "2"}, {"3", "3"}}))));
+    DxfText t;
+    t.section("BLOCKS").block("A", 0);
+    text(t, "T")
+        .polyline(0, {{0, 0}, {1, 1}})
+        .group(0, "INSERT").group(2, "X")
+        .polyline(0, {{7, 7}, {8, 8}})
+        .endBlock()
+        .block("C", 0)
+        .polyline(0, {{2, 2}, {3, 3}})
+        .endBlock()
+        .endSection();
+    Grammar::Result const r = collect(p, t);
     EXPECT_TRUE(r.complete);
     Section const& s = p.sections.front();
     ASSERT_EQ(s.blocks.size(), 2u);
@@ -270,10 +279,22 @@ TEST(Collector, FailedBlockIsNotFiledTwice)
 TEST(Collector, FailedBlockReceivesNoLaterVertices)
 {
     BasicProcessor p;
-    Grammar::Result const r =
-        collect(p, section("BLOCKS", block("A", Lines{"0", "POLYLINE"} + vertex("0", "0") + vertex("1", "1"))) +
-                       section("ENTITIES", polyline({{"5", "5"}, {"6", "6"}})) +
-                       section("MORE", block("B", polyline({{"2", "2"}, {"3", "3"}}))));
+    Grammar::Result const r = collect(p, DxfText()
+                                             .section("BLOCKS")
+                                             .block("A", 0)
+                                             .group(0, "POLYLINE")
+                                             .vertex(0, 0, 0)
+                                             .vertex(0, 1, 1)
+                                             .endBlock()
+                                             .endSection()
+                                             .section("ENTITIES")
+                                             .polyline(0, {{5, 5}, {6, 6}})
+                                             .endSection()
+                                             .section("MORE")
+                                             .block("B", 0)
+                                             .polyline(0, {{2, 2}, {3, 3}})
+                                             .endBlock()
+                                             .endSection());
     EXPECT_TRUE(r.complete);
     ASSERT_EQ(p.sections.size(), 3u);
     Block const& a = p.sections.front().blocks.front();
@@ -333,8 +354,15 @@ TEST(Collector, FailedBlockEndsThroughTheProcessorsOwnEndBlock)
             BasicProcessor::onEndBlock(state);
         }
     } p;
-    collect(p, section("BLOCKS", block("A", polyline({{"0", "0"}, {"1", "1"}}) + Lines{"0", "INSERT", "2", "X"}) +
-                                     block("B", {})));
+    collect(p, DxfText()
+                   .section("BLOCKS")
+                   .block("A", 0)
+                   .polyline(0, {{0, 0}, {1, 1}})
+                   .group(0, "INSERT").group(2, "X")
+                   .endBlock()
+                   .block("B", 0)
+                   .endBlock()
+                   .endSection());
     EXPECT_EQ(p.polylinesAtEnd, (std::vector<std::size_t>{1, 0}));
 }
 

@@ -1,6 +1,7 @@
 // The real files of the shared corpus imported through the loaded module, as
 // the host does it: "DXF-Basic" gives one piece per block that holds a
 // polyline of two distinct vertices, plus "ENTITIES" when that section has one.
+#include "support/Corpus.h"
 #include "support/TestSupport.h"
 
 #include "TrelDB/Document.h"
@@ -131,19 +132,7 @@ TEST_P(CorpusImport, PlainImportGivesOnePiecePerBlockWithAPolyline)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CorpusImport,
-                         ::testing::Values("amelia_azul_prova.dxf", "cc_dxflib.dxf", "clo-box.dxf", "clo-pattern.dxf",
-                                           "drill-holes.dxf", "gmx1016s18_aama.dxf", "gmx1016s18_astm.dxf",
-                                           "minimal_dxf_ac1009.dxf", "mirrored.dxf", "poli-all210_12.dxf",
-                                           "r12_with_trash_beyond_eof.dxf", "simple.dxf", "w_ss_graded.dxf",
-                                           "wm_slim_tank.dxf"),
-                         [](::testing::TestParamInfo<char const*> const& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, CorpusImport, ::testing::ValuesIn(TrelTest::corpusDxfFiles()), TrelTest::corpusTestName);
 
 TEST(PluginModule, EntryReturnsTheSameFactoryEveryCall)
 {

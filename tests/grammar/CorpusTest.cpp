@@ -1,6 +1,7 @@
 // Every DXF file of the shared corpus through the grammar and the collector.
 #include "DXFGrammar.h"
 #include "BasicProcessor.h"
+#include "support/Corpus.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -18,8 +19,6 @@ struct CorpusCase {
     int blocks;              // blocks filed over all sections
     int looseSeqends;        // polylines completed outside any block
 };
-
-std::ostream& operator<<(std::ostream& os, CorpusCase const& c) { return os << c.file; }
 
 // Counts the polylines that end while no block is open.
 struct CountingCollector : BasicProcessor {
@@ -39,6 +38,7 @@ struct CountingCollector : BasicProcessor {
     }
 };
 
+// What each file of the corpus gives.
 CorpusCase const corpus[] = {
     {"amelia_azul_prova.dxf", Complete, 4, 0},
     // Three 999 comments before the first section.
@@ -57,11 +57,21 @@ CorpusCase const corpus[] = {
     {"wm_slim_tank.dxf", Complete, 28, 0},
 };
 
-class Corpus : public ::testing::TestWithParam<CorpusCase> {};
+CorpusCase const* expectationsOf(std::string const& file)
+{
+    for (CorpusCase const& c : corpus)
+        if (file == c.file)
+            return &c;
+    return nullptr;
+}
+
+class Corpus : public ::testing::TestWithParam<char const*> {};
 
 TEST_P(Corpus, ParsesAndCollects)
 {
-    CorpusCase const& c = GetParam();
+    CorpusCase const* expected = expectationsOf(GetParam());
+    ASSERT_NE(expected, nullptr) << "no expectations for " << GetParam();
+    CorpusCase const& c = *expected;
     QString const path = TrelTest::corpusFile(c.file);
     if (path.isEmpty())
         GTEST_SKIP() << "corpus file " << c.file << " not found";
@@ -88,12 +98,6 @@ TEST_P(Corpus, ParsesAndCollects)
     EXPECT_EQ(collector.failedBlocks, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(corpus), [](::testing::TestParamInfo<CorpusCase> const& i) {
-    std::string name = i.param.file;
-    for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(TrelTest::corpusDxfFiles()), TrelTest::corpusTestName);
 
 } // namespace

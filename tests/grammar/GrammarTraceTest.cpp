@@ -2,11 +2,15 @@
 // table of short DXF texts.
 #include "DXFGrammar.h"
 #include "RecordingProcessor.h"
+#include "support/DxfText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace ZelSystem::DXF;
+using TrelTest::DxfText;
 using TrelTest::dxfLines;
 
 namespace {
@@ -33,12 +37,14 @@ Lines operator+(Lines a, Lines const& b)
 // Body lines inside "0 SECTION 2 ENTITIES" ... "0 ENDSEC 0 EOF".
 std::string inSection(Lines const& body)
 {
-    return dxfLines(Lines{"0", "SECTION", "2", "ENTITIES"} + body + Lines{"0", "ENDSEC", "0", "EOF"});
+    return DxfText().section("ENTITIES").raw(dxfLines(body)).endSection().eof().str();
 }
 // Body lines inside a block "B" of such a section.
 std::string inBlock(Lines const& body)
 {
-    return inSection(Lines{"0", "BLOCK", "2", "B"} + body + Lines{"0", "ENDBLK"});
+    DxfText text;
+    text.section("ENTITIES").group(0, "BLOCK").group(2, "B").raw(dxfLines(body));
+    return text.endBlock().endSection().eof().str();
 }
 Lines sectionTrace(Lines const& trace)
 {
@@ -212,6 +218,33 @@ TEST(Grammar, PartialMatchStopsWhereNothingContinues)
     EXPECT_TRUE(r.matched);
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(r.length, minimal.size());
+}
+
+// Where the grammar could go no further: the end of the farthest token it
+// read, whether or not the file matched.
+TEST(Grammar, StopIsTheEndOfTheFarthestTokenRead)
+{
+    struct StopCase {
+        char const* name;
+        std::string text;
+        std::size_t stop;
+    };
+    std::string const brokenVertex = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n0\nVERTEX\n";
+    std::string const afterEof = minimal + "\n0\nEOF\n";
+    StopCase const cases[] = {
+        {"Complete", minimal, minimal.size()},
+        {"Empty", "", 0},
+        {"TrailingLines", afterEof, minimal.size()},
+        {"BadCodeLine", brokenVertex + "x\n1\n0\nSEQEND\n0\nENDSEC\n", brokenVertex.size()},
+        {"Truncated", brokenVertex, brokenVertex.size()},
+        {"PreambleOnly", dxfLines({"999", "made by hand", "0", "EOF"}), std::strlen("999\nmade by hand\n")},
+    };
+    for (StopCase const& c : cases) {
+        TrelTest::RecordingProcessor processor;
+        Grammar grammar(&processor);
+        Grammar::Result const r = grammar.parse(c.text.data(), c.text.data() + c.text.size());
+        EXPECT_EQ(r.stop, c.stop) << c.name;
+    }
 }
 
 } // namespace

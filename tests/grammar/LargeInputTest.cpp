@@ -2,6 +2,7 @@
 #include "DXFGrammar.h"
 #include "BasicProcessor.h"
 #include "RecordingProcessor.h"
+#include "support/DxfText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 using namespace ZelSystem::DXF;
+using TrelTest::DxfText;
 using TrelTest::dxfLines;
 
 namespace {
@@ -36,25 +38,26 @@ TEST(LargeInput, LinesOfMegabytes)
 
 TEST(LargeInput, HundredThousandEmptyBlocks)
 {
-    std::string text = "0\nSECTION\n2\nBLOCKS\n";
+    DxfText text;
+    text.section("BLOCKS");
     for (int i = 0; i < 100000; ++i)
-        text += "0\nBLOCK\n0\nENDBLK\n";
-    text += "0\nENDSEC\n0\nEOF\n";
+        text.group(0, "BLOCK").endBlock();
+    text.endSection().eof();
     BasicProcessor p;
-    EXPECT_TRUE(parseWith(p, text).complete);
+    EXPECT_TRUE(parseWith(p, text.str()).complete);
     EXPECT_EQ(p.sections.front().blocks.size(), 100000u);
 }
 
 TEST(LargeInput, MillionVerticesInOnePolyline)
 {
     int const n = 1000000;
-    std::string text = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nPOLYLINE\n";
-    text.reserve(std::size_t(n) * 32);
+    DxfText text;
+    text.section("BLOCKS").group(0, "BLOCK").group(2, "B").group(0, "POLYLINE");
     for (int i = 0; i < n; ++i)
-        text += "0\nVERTEX\n10\n" + std::to_string(i) + "\n20\n1.5\n";
-    text += "0\nSEQEND\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n";
+        text.group(0, "VERTEX").group(10, i).group(20, 1.5);
+    text.seqend().endBlock().endSection().eof();
     BasicProcessor p;
-    EXPECT_TRUE(parseWith(p, text).complete);
+    EXPECT_TRUE(parseWith(p, text.str()).complete);
     std::list<Point> const& v = p.sections.front().blocks.front().polylines.front().vertices;
     ASSERT_EQ(v.size(), std::size_t(n));
     EXPECT_EQ(v.back().x, double(n - 1));

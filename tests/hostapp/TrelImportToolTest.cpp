@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -441,4 +442,25 @@ TEST_F(TrelImportTool, FileWithoutPolylineEndsWithAProcessingError)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("error (0): Error processing DXF file")) << r.err.toStdString();
     EXPECT_EQ(r.out, "format DXF-Basic, file circle.dxf, result false, pieces 0\n");
+}
+
+// Where a file stops parsing, the log line with the line number is shown.
+TEST_F(TrelImportTool, ShowsTheLineWhereParsingStopped)
+{
+    QFile file(path("broken.dxf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n1\n0\nVERTEX\nx\ny\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n");
+    file.close();
+    ToolRun const r = run({"broken.dxf", "--quiet", "--json", "out.json"});
+    EXPECT_EQ(r.exitCode, 1);
+    QString const logged = QStringLiteral("DXF parsing stopped at line 11 of %1").arg(QFileInfo(path("broken.dxf")).absoluteFilePath());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("log (2): ") + logged + "\nerror (0): Error parsing DXF file\n"))
+        << r.err.toStdString();
+
+    QFile json(path("out.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    QJsonArray const log = QJsonDocument::fromJson(json.readAll()).object()["host"].toObject()["logLines"].toArray();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].toObject()["level"].toInt(), 2);
+    EXPECT_EQ(log[0].toObject()["text"].toString(), logged);
 }

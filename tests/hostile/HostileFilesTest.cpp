@@ -1,5 +1,6 @@
 // Files no one should send, and what the import makes of them: the message
 // and result of a normal import, never a crash, a hang or runaway memory.
+#include "support/DxfText.h"
 #include "support/ImportRun.h"
 #include "support/TestSupport.h"
 
@@ -7,44 +8,21 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using TrelTest::ImportRun;
 using TrelTest::importBytes;
 
 namespace {
 
-std::string block(std::string const& name, std::string const& body)
-{
-    return "0\nBLOCK\n2\n" + name + "\n8\n1\n10\n0.0\n20\n0.0\n70\n0\n" + body + "0\nENDBLK\n";
-}
+using TrelTest::DxfText;
 
-std::string polyline(std::string const& vertices, bool closed = true)
-{
-    return "0\nPOLYLINE\n8\n1\n66\n1\n70\n0\n" + vertices + (closed ? "0\nSEQEND\n" : "");
-}
-
-std::string vertex(std::string const& x, std::string const& y)
-{
-    return "0\nVERTEX\n8\n1\n10\n" + x + "\n20\n" + y + "\n";
-}
-
-std::string square()
-{
-    return vertex("0", "0") + vertex("10", "0") + vertex("10", "10") + vertex("0", "10") + vertex("0", "0");
-}
-
-std::string section(std::string const& name, std::string const& body)
-{
-    return "0\nSECTION\n2\n" + name + "\n" + body + "0\nENDSEC\n";
-}
-
-std::string header() { return section("HEADER", "9\n$ACADVER\n1\nAC1009\n"); }
+std::vector<DxfText::XY> const square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
 
 // A small complete file: a header, one block with a square, an ENTITIES section.
 std::string wholeFile()
 {
-    return header() + section("BLOCKS", block("A", polyline(square()) + "0\nLINE\n8\n1\n10\n1\n20\n1\n11\n5\n21\n5\n")) +
-           section("ENTITIES", "") + "0\nEOF\n";
+    return DxfText().beginBlocks().block("A").polyline(1, square).line(1, 1, 1, 5, 5).endBlock().endFile().str();
 }
 
 struct Case {
@@ -76,33 +54,46 @@ namespace {
 
 std::string withNulAfterBlocks()
 {
-    std::string t = header() + section("BLOCKS", block("A", polyline(square())));
-    t += std::string(1, '\0') + "\x01\x02 garbage 0\nSECTION\n";
-    return t;
+    return DxfText()
+        .beginBlocks()
+        .block("A")
+        .polyline(1, square)
+        .endBlock()
+        .endSection()
+        .raw(std::string(1, '\0') + "\x01\x02 garbage 0\nSECTION\n")
+        .str();
 }
 
 std::string manyEmptyBlocks()
 {
-    std::string body;
+    DxfText t;
+    t.section("BLOCKS");
     for (int i = 0; i < 100000; ++i)
-        body += block("B" + std::to_string(i), "");
-    return section("BLOCKS", body) + "0\nEOF\n";
+        t.block("B" + std::to_string(i)).endBlock();
+    return t.endSection().eof().str();
 }
 
 std::string millionVertices()
 {
-    std::string v;
-    v.reserve(30000000);
+    DxfText t;
+    t.section("BLOCKS").block("BIG").beginPolyline(1);
     for (int i = 0; i < 1000000; ++i)
-        v += "0\nVERTEX\n8\n1\n10\n" + std::to_string(i) + "\n20\n" + std::to_string(i % 7) + "\n";
-    return section("BLOCKS", block("BIG", polyline(v))) + "0\nEOF\n";
+        t.vertex(1, i, i % 7);
+    return t.seqend().endBlock().endSection().eof().str();
 }
 
 std::string longLine()
 {
-    std::string text(10 * 1024 * 1024, 'x');
-    return section("BLOCKS", block("A", polyline(square()) + "0\nTEXT\n8\n1\n10\n1\n20\n1\n40\n1\n1\n" + text + "\n")) +
-           "0\nEOF\n";
+    std::string const text(10 * 1024 * 1024, 'x');
+    return DxfText()
+        .section("BLOCKS")
+        .block("A")
+        .polyline(1, square)
+        .text(1, 1, 1, 1, text)
+        .endBlock()
+        .endSection()
+        .eof()
+        .str();
 }
 
 std::string replaceAll(std::string s, std::string const& from, std::string const& to)
@@ -124,33 +115,88 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NulAfterACompleteSection", withNulAfterBlocks, true, "Import done successfully", 1},
         // The unfinished section's entities stay filed; the parse is partial.
         Case{"SectionWithoutEndsec",
-             [] { return header() + "0\nSECTION\n2\nBLOCKS\n" + block("A", polyline(square())); }, true,
+             [] { return DxfText().beginBlocks().block("A").polyline(1, square).endBlock().str(); }, true,
              "Import done partially", 1},
-        Case{"OnlySectionWithoutEndsec", [] { return std::string("0\nSECTION\n2\nBLOCKS\n") + block("A", ""); },
-             false, "Error parsing DXF file", 0},
+        Case{"OnlySectionWithoutEndsec", [] { return DxfText().section("BLOCKS").block("A").endBlock().str(); }, false,
+             "Error parsing DXF file", 0},
         // A block without ENDBLK keeps what was read before the failure.
         Case{"BlockWithoutEndblk",
-             [] { return section("BLOCKS", "0\nBLOCK\n2\nA\n8\n1\n" + polyline(square())) + "0\nEOF\n"; }, true,
-             "Import done successfully", 1},
+             [] {
+                 return DxfText()
+                     .section("BLOCKS")
+                     .group(0, "BLOCK")
+                     .group(2, "A")
+                     .group(8, 1)
+                     .polyline(1, square)
+                     .endSection()
+                     .eof()
+                     .str();
+             },
+             true, "Import done successfully", 1},
         Case{"PolylineWithoutSeqend",
-             [] { return section("BLOCKS", block("A", polyline(square(), false))) + "0\nEOF\n"; }, true,
-             "Import done successfully", 1},
+             [] {
+                 DxfText t;
+                 t.section("BLOCKS").block("A").beginPolyline(1);
+                 for (DxfText::XY const& p : square)
+                     t.vertex(1, p.first, p.second);
+                 return t.endBlock().endSection().eof().str();
+             },
+             true, "Import done successfully", 1},
         Case{"VertexOutsideAnyPolyline",
-             [] { return section("BLOCKS", block("A", polyline(square()))) + section("ENTITIES", vertex("1", "2")) +
-                         "0\nEOF\n"; },
+             [] {
+                 return DxfText()
+                     .section("BLOCKS")
+                     .block("A")
+                     .polyline(1, square)
+                     .endBlock()
+                     .endSection()
+                     .section("ENTITIES")
+                     .vertex(1, 1, 2)
+                     .endSection()
+                     .eof()
+                     .str();
+             },
              true, "Import done successfully", 1},
         Case{"HugeAndNanCoordinates",
-             [] { return section("BLOCKS", block("A", polyline(vertex("1e400", "0") + vertex("nan", "5") +
-                                                                vertex("-1e400", "1e400") + vertex("3", "nan")))) +
-                         "0\nEOF\n"; },
+             [] {
+                 return DxfText()
+                     .section("BLOCKS")
+                     .block("A")
+                     .beginPolyline(1)
+                     .vertex(1, "1e400", "0")
+                     .vertex(1, "nan", "5")
+                     .vertex(1, "-1e400", "1e400")
+                     .vertex(1, "3", "nan")
+                     .seqend()
+                     .endBlock()
+                     .endSection()
+                     .eof()
+                     .str();
+             },
              true, "Import done successfully", 1},
         Case{"IntegerPast32Bits",
-             [] { return section("BLOCKS", block("A", replaceAll(polyline(square()), "70\n0\n", "70\n4294967296\n") +
-                                                         "0\nPOINT\n8\n99999999999\n10\n1\n20\n1\n")) +
-                         "0\nEOF\n"; },
+             [] {
+                 DxfText t;
+                 t.section("BLOCKS").block("A").group(0, "POLYLINE").group(8, 1).group(66, 1).group(70, "4294967296");
+                 for (DxfText::XY const& p : square)
+                     t.vertex(1, p.first, p.second);
+                 return t.seqend().point("99999999999", 1, 1).endBlock().endSection().eof().str();
+             },
              true, "Import done successfully", 1},
         Case{"CodeLineWithTrailingBlank",
-             [] { return section("BLOCKS", block("A", polyline(vertex("0", "0") + "0\nVERTEX\n10 \n1\n"))) + "0\nEOF\n"; },
+             [] {
+                 return DxfText()
+                     .section("BLOCKS")
+                     .block("A")
+                     .beginPolyline(1)
+                     .vertex(1, 0, 0)
+                     .raw("0\nVERTEX\n10 \n1\n")
+                     .seqend()
+                     .endBlock()
+                     .endSection()
+                     .eof()
+                     .str();
+             },
              false, "Error parsing DXF file", 0},
         Case{"CarriageReturnsOnly", [] { return replaceAll(wholeFile(), "\n", "\r"); }, true, "Import done successfully", 1},
         Case{"MixedLineEnds",

@@ -2,15 +2,14 @@
 
 #include "BasicProcessor.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTextCodec>
-#include <QVBoxLayout>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -33,81 +32,59 @@ QString percent(double value) { return ZelLocale().formatPercentage(value, ZelLo
 
 } // namespace
 
-TEST(OptionsForm, BuildsTheObjectsInTheirCells)
+// What the host and the processors find on the form: each widget by its
+// object name and type, with the text it shows; the smoothing choice is one
+// of two exclusive buttons, best fit first.
+TEST(OptionsForm, NamesTypesAndTexts)
 {
     DXFOptionsWidget form;
-    struct Ui {
-        QGridLayout *gridLayout_2, *gridLayout_3, *gridLayout;
-        QGroupBox *groupBox_2, *groupBox;
-        QLabel *label_2, *label_3, *label;
-        QComboBox *selectUnit, *selectEncoding;
-        QLineEdit* editScale;
-        QCheckBox *checkSewing, *checkOpenMiror, *checkTempletePoint;
-        QVBoxLayout* verticalLayout;
-        QRadioButton *checkLowPrecision, *checkBestFit;
-    } ui;
-    ui.gridLayout_2 = form.findChild<QGridLayout*>("gridLayout_2");
-    ui.gridLayout_3 = form.findChild<QGridLayout*>("gridLayout_3");
-    ui.gridLayout = form.findChild<QGridLayout*>("gridLayout");
-    ui.groupBox_2 = child<QGroupBox>(form, "groupBox_2");
-    ui.groupBox = child<QGroupBox>(form, "groupBox");
-    ui.label_2 = child<QLabel>(form, "label_2");
-    ui.label_3 = child<QLabel>(form, "label_3");
-    ui.label = child<QLabel>(form, "label");
-    ui.selectUnit = child<QComboBox>(form, "selectUnit");
-    ui.selectEncoding = child<QComboBox>(form, "selectEncoding");
-    ui.editScale = child<QLineEdit>(form, "editScale");
-    ui.checkSewing = child<QCheckBox>(form, "checkSewing");
-    ui.checkOpenMiror = child<QCheckBox>(form, "checkOpenMiror");
-    ui.checkTempletePoint = child<QCheckBox>(form, "checkTempletePoint");
-    ui.verticalLayout = form.findChild<QVBoxLayout*>("verticalLayout");
-    ui.checkLowPrecision = child<QRadioButton>(form, "checkLowPrecision");
-    ui.checkBestFit = child<QRadioButton>(form, "checkBestFit");
-    ASSERT_TRUE(ui.gridLayout_2 && ui.gridLayout_3 && ui.gridLayout && ui.verticalLayout);
-    ASSERT_FALSE(HasFailure());
-
     EXPECT_EQ(form.objectName(), "AAMAImportOptions");
-    EXPECT_EQ(form.size(), QSize(313, 266));
-    EXPECT_EQ(form.layout(), ui.gridLayout_2);
-    EXPECT_EQ(ui.gridLayout_2->itemAtPosition(0, 0)->widget(), ui.groupBox_2);
-    EXPECT_EQ(ui.groupBox_2->layout(), ui.gridLayout_3);
-    EXPECT_EQ(ui.gridLayout_3->itemAtPosition(0, 0)->layout(), ui.gridLayout);
-    EXPECT_EQ(ui.gridLayout_3->itemAtPosition(1, 0)->widget(), ui.checkSewing);
-    EXPECT_EQ(ui.gridLayout_3->itemAtPosition(2, 0)->widget(), ui.checkOpenMiror);
-    EXPECT_EQ(ui.gridLayout_3->itemAtPosition(3, 0)->widget(), ui.groupBox);
-    EXPECT_EQ(ui.gridLayout_3->itemAtPosition(4, 0)->widget(), ui.checkTempletePoint);
-    EXPECT_EQ(ui.gridLayout->itemAtPosition(0, 0)->widget(), ui.label_2);
-    EXPECT_EQ(ui.gridLayout->itemAtPosition(0, 1)->widget(), ui.selectUnit);
-    EXPECT_EQ(ui.gridLayout->itemAtPosition(1, 0)->widget(), ui.label_3);
-    EXPECT_EQ(ui.gridLayout->itemAtPosition(1, 1)->widget(), ui.editScale);
-    EXPECT_EQ(ui.gridLayout->itemAtPosition(2, 0)->widget(), ui.label);
-    EXPECT_EQ(ui.gridLayout->itemAtPosition(2, 1)->widget(), ui.selectEncoding);
-    EXPECT_EQ(ui.groupBox->layout(), ui.verticalLayout);
-    ASSERT_EQ(ui.verticalLayout->count(), 2);
-    EXPECT_EQ(ui.verticalLayout->itemAt(0)->widget(), ui.checkLowPrecision);
-    EXPECT_EQ(ui.verticalLayout->itemAt(1)->widget(), ui.checkBestFit);
-    EXPECT_TRUE(ui.checkBestFit->isChecked());
-    EXPECT_FALSE(ui.checkLowPrecision->isChecked());
-    EXPECT_EQ(ui.selectUnit->minimumSize(), QSize(100, 0));
-    EXPECT_EQ(ui.groupBox_2->parent(), &form);
-    EXPECT_EQ(ui.checkLowPrecision->parent(), ui.groupBox);
-    EXPECT_EQ(ui.checkBestFit->parent(), ui.groupBox);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.label_2, ui.selectUnit, ui.label_3, ui.label, ui.selectEncoding,
-                                                      ui.editScale, ui.checkSewing, ui.checkOpenMiror, ui.groupBox,
-                                                      ui.checkTempletePoint})
-        EXPECT_EQ(w->parent(), ui.groupBox_2) << qPrintable(w->objectName());
-
     EXPECT_EQ(form.windowTitle(), "DXF AAMA Options");
-    EXPECT_EQ(ui.groupBox_2->title(), "Options");
-    EXPECT_EQ(ui.label_2->text(), "Unit:");
-    EXPECT_EQ(ui.label_3->text(), "Scale:");
-    EXPECT_EQ(ui.label->text(), "Text Encoding:");
-    EXPECT_EQ(ui.checkSewing->text(), "Import Sewing Lines");
-    EXPECT_EQ(ui.checkOpenMiror->text(), "Automatically Open Pieces with Mirror Line");
-    EXPECT_EQ(ui.groupBox->title(), "Curve Smoothing Algorithm");
-    EXPECT_EQ(ui.checkLowPrecision->text(), "Low Precision (Simple Curves)");
-    EXPECT_EQ(ui.checkBestFit->text(), "Best Fit to Original Points");
-    EXPECT_EQ(ui.checkTempletePoint->text(), "View import points");
+
+    struct Named {
+        char const* name;
+        char const* type;  // class name
+        char const* text;  // label, check box or button text, or group title; null: none
+    };
+    Named const widgets[] = {
+        {"groupBox_2", "QGroupBox", "Options"},
+        {"label_2", "QLabel", "Unit:"},
+        {"selectUnit", "QComboBox", nullptr},
+        {"label_3", "QLabel", "Scale:"},
+        {"editScale", "QLineEdit", nullptr},
+        {"label", "QLabel", "Text Encoding:"},
+        {"selectEncoding", "QComboBox", nullptr},
+        {"checkSewing", "QCheckBox", "Import Sewing Lines"},
+        {"checkOpenMiror", "QCheckBox", "Automatically Open Pieces with Mirror Line"},
+        {"groupBox", "QGroupBox", "Curve Smoothing Algorithm"},
+        {"checkLowPrecision", "QRadioButton", "Low Precision (Simple Curves)"},
+        {"checkBestFit", "QRadioButton", "Best Fit to Original Points"},
+        {"checkTempletePoint", "QCheckBox", "View import points"},
+    };
+    for (Named const& n : widgets) {
+        SCOPED_TRACE(n.name);
+        QWidget* w = child<QWidget>(form, n.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_STREQ(w->metaObject()->className(), n.type);
+        if (!n.text)
+            continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            text = button->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            text = group->title();
+        EXPECT_EQ(text, n.text);
+    }
+
+    QRadioButton* lowPrecision = child<QRadioButton>(form, "checkLowPrecision");
+    QRadioButton* bestFit = child<QRadioButton>(form, "checkBestFit");
+    ASSERT_TRUE(lowPrecision && bestFit);
+    EXPECT_TRUE(bestFit->isChecked());
+    EXPECT_FALSE(lowPrecision->isChecked());
+    lowPrecision->setChecked(true);
+    EXPECT_FALSE(bestFit->isChecked());
 }
 
 TEST(OptionsPanel, NewPanelShowsInchAndNoScaling)

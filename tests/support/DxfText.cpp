@@ -54,6 +54,11 @@ DxfText& DxfText::vertex(Layer layer, double x, double y)
     return group(0, "VERTEX").group(8, layer.text).group(10, x).group(20, y);
 }
 
+DxfText& DxfText::vertex(Layer layer, std::string const& x, std::string const& y)
+{
+    return group(0, "VERTEX").group(8, layer.text).group(10, x).group(20, y);
+}
+
 DxfText& DxfText::seqend() { return group(0, "SEQEND"); }
 
 DxfText& DxfText::line(Layer layer, double x1, double y1, double x2, double y2)

@@ -41,6 +41,8 @@ public:
     // The parts of a polyline, for vertices with groups of their own.
     DxfText& beginPolyline(Layer layer, int flags = 0);
     DxfText& vertex(Layer layer, double x, double y);
+    // A vertex whose coordinates are written as given ("1e400", "nan").
+    DxfText& vertex(Layer layer, std::string const& x, std::string const& y);
     DxfText& seqend();
     DxfText& line(Layer layer, double x1, double y1, double x2, double y2);
     DxfText& point(Layer layer, double x, double y);

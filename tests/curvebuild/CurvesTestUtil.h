@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the curve-creator tests.
+#include "support/LiveHostObjects.h"
 #include "support/PointRun.h"
 #include "Grading/RuleTable.h"
 #include "Source/CrbeCreateurs.h"
@@ -75,11 +76,6 @@ inline std::vector<Point> wavyArc(int n, double amp = 0.05)
     return pts;
 }
 
-// Counts the host curves and points alive.
-struct LiveHostObjects {
-    long curves = ZelCurve::liveCount();
-    long points = ZelPoint::liveCount();
-    bool unchanged() const { return curves == ZelCurve::liveCount() && points == ZelPoint::liveCount(); }
-};
+using TrelTest::LiveHostObjects;
 
 } // namespace CurvesTest

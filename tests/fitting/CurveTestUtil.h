@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the curve-fitting tests.
+#include "support/LiveHostObjects.h"
 #include "support/PointRun.h"
 #include "../geometry/GeometryTestUtil.h"
 #include "Source/CrbeLissage.h"
@@ -40,11 +41,6 @@ inline std::vector<Point> onCurve(Point a, Point c, Point e, int n)
     return pts;
 }
 
-// Counts the host curves and points alive, to find leaked temporaries.
-struct LiveHostObjects {
-    long curves = ZelCurve::liveCount();
-    long points = ZelPoint::liveCount();
-    bool unchanged() const { return curves == ZelCurve::liveCount() && points == ZelPoint::liveCount(); }
-};
+using TrelTest::LiveHostObjects;
 
 } // namespace CurveTest

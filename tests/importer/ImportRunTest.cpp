@@ -128,6 +128,45 @@ TEST(ImportRun, ClosingMessagesLevelsAndKinds)
     }
 }
 
+// A grammar that stops before the end tells the log at which line; a text
+// read to its end says nothing.
+TEST(ImportRun, LogsTheLineWhereParsingStopped)
+{
+    struct Case {
+        char const* name;
+        std::string text;
+        char const* log;  // null: no log line
+    };
+    std::vector<Case> const cases = {
+        {"Complete", minimal, nullptr},
+        {"NulEndsTheText", minimal + std::string(1, '\0') + "garbage", nullptr},
+        {"BlankLineAfterEof", minimal + "\n", "DXF parsing stopped at line 9 of f.dxf"},
+        {"Empty", "", "DXF parsing stopped at line 1 of f.dxf (end of the text)"},
+        // CR, CR LF and LF each end a line.
+        {"TrashAfterEof", "0\rSECTION\r\n2\nENTITIES\n0\rENDSEC\r0\r\nEOF\r\ntrash\r\n",
+         "DXF parsing stopped at line 9 of f.dxf"},
+        {"BadCodeInAVertex", "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n1\n0\nVERTEX\nx\ny\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n",
+         "DXF parsing stopped at line 11 of f.dxf"},
+        {"Truncated", "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n1\n",
+         "DXF parsing stopped at line 9 of f.dxf (end of the text)"},
+        {"TruncatedAtANul", "0\nSECTION\n2\nENTITIES\n" + std::string(1, '\0') + "0\nENDSEC\n0\nEOF\n",
+         "DXF parsing stopped at line 5 of f.dxf (end of the text)"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrelTest::resetHost();
+        run(c.text, new Scripted);
+        std::vector<HostRecord::LogLine> const& log = HostRecord::instance().logLines;
+        if (!c.log) {
+            EXPECT_TRUE(log.empty()) << log.front().text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].level, 2);
+        EXPECT_EQ(log[0].text, QString::fromUtf8(c.log));
+    }
+}
+
 TEST(ImportRun, WaitCursorDuringTheBuild)
 {
     Scripted* p = new Scripted;
@@ -251,7 +290,7 @@ TEST(AssertionErrorTest, MessageAndThrowSite)
         caught = true;
         EXPECT_STREQ(e.what(), "Invalid Operation");
         ASSERT_NE(boost::get_error_info<boost::throw_file>(e), nullptr);
-        EXPECT_STREQ(*boost::get_error_info<boost::throw_file>(e), "tests/frame/ImportRunTest");
+        EXPECT_STREQ(*boost::get_error_info<boost::throw_file>(e), "tests/importer/ImportRunTest");
         EXPECT_EQ(*boost::get_error_info<boost::throw_line>(e), line);
         EXPECT_NE(std::string(*boost::get_error_info<boost::throw_function>(e)).find("TestBody"), std::string::npos);
     }
