@@ -7,6 +7,9 @@
 
 namespace ZelSystem {
 
+class CDbMarkerDrawing;
+class PlacementObserver;
+
 // The open document: its pieces in the order they were added.
 class TRELDB_API Document {
 public:
@@ -19,8 +22,16 @@ public:
 
     std::vector<boost::shared_ptr<Piece>> const& pieces() const { return m_pieces; }
 
+    // The marker open in the document; empty without one.
+    boost::shared_ptr<CDbMarkerDrawing> drawing() const { return m_drawing; }
+    void setDrawing(boost::shared_ptr<CDbMarkerDrawing> drawing) { m_drawing = drawing; }
+    // Hears of every group placed onto the marker's fabric; never empty.
+    boost::shared_ptr<PlacementObserver> placementObserver() const { return m_observer; }
+
 private:
     std::vector<boost::shared_ptr<Piece>> m_pieces;
+    boost::shared_ptr<CDbMarkerDrawing> m_drawing;
+    boost::shared_ptr<PlacementObserver> m_observer;
 };
 
 } // namespace ZelSystem
