@@ -36,9 +36,10 @@ struct ZELCORE_API HostRecord {
     std::vector<MessageBox> messageBoxes;
     int compatSessions = 0;
 
-    // Called for every progress report and message line as it happens.
+    // Called for every progress report, message line and log line as it happens.
     std::function<void(Progress const&)> onProgress;
     std::function<void(Message const&)> onMessage;
+    std::function<void(LogLine const&)> onLogLine;
 
     void clear();
     static HostRecord& instance();

@@ -28,7 +28,11 @@ public:
     explicit LogComposer(int level) : m_level(level) {}
     void emitLine(std::string const& line) override
     {
-        HostRecord::instance().logLines.push_back({m_level, QString::fromLocal8Bit(line.c_str())});
+        HostRecord& record = HostRecord::instance();
+        HostRecord::LogLine logLine{m_level, QString::fromLocal8Bit(line.c_str())};
+        record.logLines.push_back(logLine);
+        if (record.onLogLine)
+            record.onLogLine(logLine);
     }
 
 private:

@@ -12,6 +12,7 @@ void resetHost()
     ZelSystem::HostRecord::instance().clear();
     ZelSystem::HostRecord::instance().onMessage = nullptr;
     ZelSystem::HostRecord::instance().onProgress = nullptr;
+    ZelSystem::HostRecord::instance().onLogLine = nullptr;
     ZelSystem::resetHostChannels();
 }
 
