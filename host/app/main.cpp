@@ -1,5 +1,6 @@
 // trel-import: loads the DXF import plug-in like the host does, imports one
 // file into a new document and dumps the result.
+#include "MarkerFile.h"
 #include "TrelDB/Document.h"
 #include "TrelDB/DocumentDump.h"
 #include "ZelCore/HostRecord.h"
@@ -47,6 +48,7 @@ char const* const kUsage =
     "  --scale PERCENT    scale, typed into the options panel, e.g. 50 or \"50 %\"\n"
     "  --json OUT         write the document and the host record as JSON to OUT\n"
     "  --svg OUT          draw the pieces as SVG into OUT\n"
+    "  --marker MARKER    open the marker a JSON file describes in the document first\n"
     "  --quiet            no progress on stderr\n"
     "  --plugin PATH      the plug-in module, or the folder that holds libTrelDxfImport.so\n"
     "                     (default: $TREL_PLUGIN, else the build folder)\n"
@@ -256,8 +258,9 @@ int run(QStringList const& arguments)
     QCommandLineOption const svgOption("svg", "", "OUT");
     QCommandLineOption const quietOption("quiet", "");
     QCommandLineOption const pluginOption("plugin", "", "PATH");
+    QCommandLineOption const markerOption("marker", "", "MARKER");
     parser.addOptions({help, list, formatOption, unitOption, scaleOption, jsonOption, svgOption, quietOption,
-                       pluginOption});
+                       pluginOption, markerOption});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
@@ -320,6 +323,10 @@ int run(QStringList const& arguments)
     if (!file.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
 
+    boost::shared_ptr<CDbMarkerDrawing> marker;
+    if (parser.isSet(markerOption) && !(marker = openMarkerFile(parser.value(markerOption))))
+        return kExitUsage;
+
     Output json, svg;
     if (parser.isSet(jsonOption) && !json.open(parser.value(jsonOption)))
         return kExitUsage;
@@ -368,15 +375,20 @@ int run(QStringList const& arguments)
     }
 
     Document document;
+    document.setDrawing(marker);
     bool result = false;
-    if (!importer->canImport(document)) {
-        printError(QStringLiteral("%1 cannot import into this document").arg(format));
-    } else {
+    // Its own failure says more than the refusal: the import runs all the same.
+    if (!importer->canImport(document))
+        printError(QStringLiteral("%1 cannot import into this document; importing all the same").arg(format));
+    {
         HostRecord& record = HostRecord::instance();
         record.onMessage = [&progress](HostRecord::Message const& m) {
             progress.line(QStringLiteral("%1 (%2): %3").arg(levelName(m.level)).arg(m.level).arg(m.text));
         };
         record.onProgress = [&progress](HostRecord::Progress const& p) { progress.report(p.percent); };
+        record.onLogLine = [&progress](HostRecord::LogLine const& l) {
+            progress.line(QStringLiteral("log (%1): %2").arg(l.level).arg(l.text));
+        };
         MessageBoxCloser closer;
         closer.setEcho(true);
         BoxWatcher watcher(progress);  // filters installed last run first
@@ -392,6 +404,7 @@ int run(QStringList const& arguments)
         progress.finish();
         record.onMessage = nullptr;
         record.onProgress = nullptr;
+        record.onLogLine = nullptr;
     }
 
     if (json.isOpen() && !json.write(DocumentDump::toJson(document)))
