@@ -209,13 +209,18 @@ bool Nom_Style_Existe_Dans_Liste(CDbStyleObjectTable* table, QString const& name
 
 PieceChain::PieceChain(CDbPieceObject* first) : m_first(first), m_listed(false) {}
 
-std::vector<PieceChain::Entry> const* PieceChain::named(QString const& name)
+PieceChain::Named const* PieceChain::named(QString const& name)
 {
     if (!m_listed) {
         m_listed = true;
         int position = 1;
-        for (CDbPieceObject* piece = m_first; piece; piece = piece->Get_Piece_Suivante(), ++position)
-            m_byName[piece->Get_ZEL_Piece_String(1).trimmed()].push_back(Entry{position, piece});
+        for (CDbPieceObject* piece = m_first; piece; piece = piece->Get_Piece_Suivante(), ++position) {
+            Named& named = m_byName[piece->Get_ZEL_Piece_String(1).trimmed()];
+            Entry const entry{position, piece};
+            if (!named.firstOfStyle.contains(piece->styleIndex))
+                named.firstOfStyle.insert(piece->styleIndex, entry);
+            named.last = entry;
+        }
     }
     auto const found = m_byName.constFind(name.trimmed());
     return found == m_byName.constEnd() ? nullptr : &found.value();
@@ -230,18 +235,13 @@ CDbPieceObject* Trouve_Piece_Par_Nom(PieceChain& chain, QString const& name, sho
         *status = kStatusNoName;
         return nullptr;
     }
-    std::vector<PieceChain::Entry> const* pieces = chain.named(name);
-    if (!pieces || pieces->empty())
+    PieceChain::Named const* pieces = chain.named(name);
+    if (!pieces || !pieces->last.piece)
         return nullptr;
-    PieceChain::Entry const* chosen = &pieces->back();
-    for (PieceChain::Entry const& e : *pieces) {
-        if (e.piece->styleIndex == style) {
-            chosen = &e;
-            break;
-        }
-    }
-    *index = short(chosen->position);
-    return chosen->piece;
+    auto const ofStyle = pieces->firstOfStyle.constFind(style);
+    PieceChain::Entry const& chosen = ofStyle != pieces->firstOfStyle.constEnd() ? ofStyle.value() : pieces->last;
+    *index = short(chosen.position);
+    return chosen.piece;
 }
 
 // ---------------------------------------------------------------- processor

@@ -157,17 +157,21 @@ bool Nom_Style_Existe_Dans_Liste(CDbStyleObjectTable* table, QString const& name
 class PieceChain {
 public:
     struct Entry {
-        int position;
-        CDbPieceObject* piece;
+        int position = 0;
+        CDbPieceObject* piece = nullptr;
+    };
+    struct Named {
+        QHash<short, Entry> firstOfStyle;
+        Entry last;
     };
     explicit PieceChain(CDbPieceObject* first);
-    // The pieces of that name in chain order; null when there is none.
-    std::vector<Entry> const* named(QString const& name);
+    // The pieces of that name; null when there is none.
+    Named const* named(QString const& name);
 
 private:
     CDbPieceObject* m_first;
     bool m_listed;
-    QHash<QString, std::vector<Entry>> m_byName;
+    QHash<QString, Named> m_byName;
 };
 
 // The piece of that name for the style: the first of that name with the
