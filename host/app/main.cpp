@@ -47,7 +47,7 @@ char const* const kUsage =
     "  --unit UNIT        unit of the file, set on the options panel: inch, cm, mm or 1/32inch\n"
     "  --scale PERCENT    scale, typed into the options panel, e.g. 50 or \"50 %\"\n"
     "  --json OUT         write the document and the host record as JSON to OUT\n"
-    "  --svg OUT          draw the pieces as SVG into OUT\n"
+    "  --svg OUT          draw the pieces (or the marker) as SVG into OUT\n"
     "  --marker MARKER    open the marker a JSON file describes in the document first\n"
     "  --quiet            no progress on stderr\n"
     "  --plugin PATH      the plug-in module, or the folder that holds libTrelDxfImport.so\n"
