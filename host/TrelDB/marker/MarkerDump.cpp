@@ -4,6 +4,7 @@
 #include "TrelDB/marker/CDbGrPolysObject.h"
 #include "TrelDB/marker/CDbLayerTissuObject.h"
 #include "TrelDB/marker/CDbMarkerDrawing.h"
+#include "TrelDB/marker/CDbPieceGrandeurObject.h"
 #include "TrelDB/marker/CDbPieceObject.h"
 #include "TrelDB/marker/CDbPolygone.h"
 #include "TrelDB/marker/CDbStyleObject.h"
@@ -239,8 +240,10 @@ QString groupDetails(CDbGrPolysObject const& g)
 {
     QStringList parts;
     CDbPolygone const* head = g.polygons.empty() ? nullptr : g.polygons.front();
-    if (head && head->piece)
-        parts << QStringLiteral("size %1").arg(head->sizeIndex);
+    if (head && head->piece) {
+        CDbPieceGrandeurObject const* size = head->piece->sizeAt(head->sizeIndex);
+        parts << (size ? QStringLiteral("size %1").arg(size->sizeNumber) : QStringLiteral("size #%1").arg(head->sizeIndex));
+    }
     if (g.wholeAngle != 0.0)
         parts << QStringLiteral("%1°").arg(g.wholeAngle);
     if (g.symX)
