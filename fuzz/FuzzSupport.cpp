@@ -2,6 +2,8 @@
 
 #include "DXFImporter.h"
 #include "TrelDB/Document.h"
+#include "TrelDB/marker/MarkerReader.h"
+#include "TrelDB/marker/MarkerRecord.h"
 #include "ZelCore/HostRecord.h"
 #include "ZelCore/MessageBoxCloser.h"
 
@@ -24,13 +26,16 @@ void initHost(int* argc, char*** argv)
     static ZelSystem::MessageBoxCloser closer;
 }
 
-void importBytes(char const* format, uint8_t const* data, size_t size)
+void importBytes(char const* format, uint8_t const* data, size_t size, char const* markerJson)
 {
     ZelSystem::HostRecord::instance().clear();
+    ZelSystem::MarkerRecord::instance().clear();
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<char const*>(data), int(size));
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     ZelSystem::Document document;
+    if (markerJson)
+        document.setDrawing(ZelSystem::MarkerReader::readMarker(QByteArray(markerJson), nullptr));
     boost::shared_ptr<ZelSystem::Importer> importer =
         ZelSystem::pluginFactory()->createImporter(QString::fromLatin1(format));
     importer->importDocument(document, &device, QStringLiteral("fuzz.dxf"));

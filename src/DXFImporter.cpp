@@ -4,6 +4,7 @@
 #include "DXFGrammar.h"
 #include "BasicProcessor.h"
 #include "ImportMessages.h"
+#include "Nester/NesterProcessor.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -39,7 +40,7 @@ struct FormatRow {
 };
 
 FormatRow const kFormats[] = {
-    {"DXF-NESTER", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF File (*.dxf)\n"), "dxf_nester", 49, nullptr},
+    {"DXF-NESTER", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF File (*.dxf)\n"), "dxf_nester", 49, &make<DXF::NesterProcessor>},
     {"DXF-AAMA",
      QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF AAMA File (*.dxf *.aam)\nDXF File (*.dxf)\nDXF AAMA File (*.aam)\n"),
      "dxf_aama", 50, nullptr},

@@ -1,8 +1,10 @@
 #include "TrelDB/Document.h"
 
+#include "TrelDB/marker/PlacementObserver.h"
+
 namespace ZelSystem {
 
-Document::Document() = default;
+Document::Document() : m_observer(new PlacementObserver) {}
 Document::~Document() = default;
 
 boost::shared_ptr<Piece> Document::createPiece(QString const& name)

@@ -7,6 +7,9 @@
 
 namespace ZelSystem {
 
+class CDbMarkerDrawing;
+class PlacementObserver;
+
 // The open document: its pieces in the order they were added.
 class TRELDB_API Document {
 public:
@@ -24,10 +27,18 @@ public:
     void setRightValue(double right) { m_right = right; }
     int rightValueReads() const { return m_rightReads; }
 
+    // The marker open in the document; empty without one.
+    boost::shared_ptr<CDbMarkerDrawing> drawing() const { return m_drawing; }
+    void setDrawing(boost::shared_ptr<CDbMarkerDrawing> drawing) { m_drawing = drawing; }
+    // Hears of every group placed onto the marker's fabric; never empty.
+    boost::shared_ptr<PlacementObserver> placementObserver() const { return m_observer; }
+
 private:
     std::vector<boost::shared_ptr<Piece>> m_pieces;
     double m_right = 0.0;
     mutable int m_rightReads = 0;
+    boost::shared_ptr<CDbMarkerDrawing> m_drawing;
+    boost::shared_ptr<PlacementObserver> m_observer;
 };
 
 } // namespace ZelSystem

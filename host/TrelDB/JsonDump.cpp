@@ -1,6 +1,7 @@
 #include "TrelDB/JsonDump.h"
 
 #include "TrelDB/Document.h"
+#include "TrelDB/marker/MarkerDump.h"
 
 #include <charconv>
 #include <cmath>
@@ -71,6 +72,7 @@ public:
     static Json integer(long long v) { return Json(QByteArray::number(v)); }
     static Json string(QString const& s) { return Json(jsonString(s)); }
     static Json null() { return Json(QByteArray("null")); }
+    static Json boolean(bool v) { return Json(QByteArray(v ? "true" : "false")); }
     static Json array() { return Json(Array); }
     static Json object() { return Json(Object); }
 
@@ -366,6 +368,30 @@ Json hostRecord(HostRecord const& record)
     return out;
 }
 
+// The marker's ordered tree in this writer's values.
+Json fromTree(JsonTree const& t)
+{
+    Json out = Json::null();
+    switch (t.kind) {
+    case JsonTree::Null: break;
+    case JsonTree::Boolean: out = Json::boolean(t.flag); break;
+    case JsonTree::Integer: out = Json::integer(t.whole); break;
+    case JsonTree::Number: out = Json::number(t.real); break;
+    case JsonTree::String: out = Json::string(t.text); break;
+    case JsonTree::Array:
+        out = Json::array();
+        for (JsonTree const& item : t.items)
+            out.push(fromTree(item));
+        break;
+    case JsonTree::Object:
+        out = Json::object();
+        for (auto const& member : t.members)
+            out.add(member.first.constData(), fromTree(member.second));
+        break;
+    }
+    return t.singleLine ? out.oneLine() : out;
+}
+
 } // namespace
 
 QByteArray toJson(Document const& document, HostRecord const& record)
@@ -383,6 +409,8 @@ QByteArray toJson(Document const& document, HostRecord const& record)
         pieces.push(writer.piece(*piece));
     }
     root.add("pieces", std::move(pieces));
+    if (document.drawing())
+        root.add("marker", fromTree(markerJson(document)));
     root.add("host", hostRecord(record));
     QByteArray out;
     root.write(out, 0, 0);

@@ -1,6 +1,7 @@
 #include "TrelDB/SvgDump.h"
 
 #include "TrelDB/Document.h"
+#include "TrelDB/marker/MarkerDump.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +181,8 @@ QByteArray contourPath(ZelContour const& contour, CellMap const& map)
 
 QByteArray toSvg(Document const& document)
 {
+    if (document.drawing())
+        return markerSvg(document);
     // Cell geometry, SVG units: the largest piece extent fills kCell.
     double const kCell = 300.0, kMinInner = 60.0, kPad = 16.0, kCaption = 22.0, kGap = 12.0, kMargin = 16.0;
 

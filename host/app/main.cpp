@@ -1,6 +1,7 @@
 // trel-import: loads the DXF import plug-in like the host does, imports one
 // file into a new document and dumps the result.
 #include "Arguments.h"
+#include "MarkerFile.h"
 #include "Outputs.h"
 
 #include "TrelDB/Document.h"
@@ -48,8 +49,9 @@ char const* const kUsage =
     "  --unit UNIT        unit of the file, set on the options panel: inch, cm, mm or 1/32inch\n"
     "  --scale PERCENT    scale, typed into the options panel, e.g. 50 or \"50 %\"\n"
     "  --json OUT         write the document and the host record as JSON to OUT\n"
-    "  --svg OUT          draw the pieces as SVG into OUT\n"
+    "  --svg OUT          draw the pieces (or the marker) as SVG into OUT\n"
     "                     (OUT \"-\": standard output; the summary line then goes to stderr)\n"
+    "  --marker MARKER    open the marker a JSON file describes in the document first\n"
     "  --quiet            no progress on stderr\n"
     "  --plugin PATH      the plug-in module, or the folder that holds libTrelDxfImport.so\n"
     "                     (default: $TREL_PLUGIN, else the build folder)\n"
@@ -243,10 +245,11 @@ int run(QStringList const& arguments)
     QCommandLineOption const svgOption("svg", "", "OUT");
     QCommandLineOption const quietOption("quiet", "");
     QCommandLineOption const pluginOption("plugin", "", "PATH");
+    QCommandLineOption const markerOption("marker", "", "MARKER");
     QString problem;
     if (!parseArguments(parser,
                         {help, list, formatOption, unitOption, scaleOption, jsonOption, svgOption, quietOption,
-                         pluginOption},
+                         pluginOption, markerOption},
                         arguments, problem))
         return usageError(problem);
     if (parser.isSet(help)) {
@@ -323,8 +326,16 @@ int run(QStringList const& arguments)
     if (parser.isSet(svgOption))
         outputs.push_back({QStringLiteral("--svg"), parser.value(svgOption)});
     problem = outputClash(fileName, outputs);
+    if (problem.isEmpty() && parser.isSet(markerOption))
+        problem = outputClash(parser.value(markerOption), outputs).replace(QStringLiteral("the input file"),
+                                                                           QStringLiteral("the marker file"));
     if (!problem.isEmpty())
         return usageError(problem);
+
+    boost::shared_ptr<CDbMarkerDrawing> marker;
+    if (parser.isSet(markerOption) && !(marker = openMarkerFile(parser.value(markerOption))))
+        return kExitUsage;
+
     Output json, svg;
     if (parser.isSet(jsonOption) && !json.open(parser.value(jsonOption), problem)) {
         printError(problem);
@@ -394,10 +405,12 @@ int run(QStringList const& arguments)
     }
 
     Document document;
+    document.setDrawing(marker);
     bool result = false;
-    if (!importer->canImport(document)) {
-        printError(QStringLiteral("%1 cannot import into this document").arg(format));
-    } else {
+    // Its own failure says more than the refusal: the import runs all the same.
+    if (!importer->canImport(document))
+        printError(QStringLiteral("%1 cannot import into this document; importing all the same").arg(format));
+    {
         HostRecord& record = HostRecord::instance();
         record.onMessage = [&progress](HostRecord::Message const& m) {
             progress.line(QStringLiteral("%1 (%2): %3").arg(levelName(m.level)).arg(m.level).arg(m.text));

@@ -13,10 +13,11 @@ namespace TrelTest {
 
 namespace {
 
-ImportRun runImport(QIODevice* device, QString const& format, QString const& fileName)
+ImportRun runImport(QIODevice* device, QString const& format, QString const& fileName,
+                    std::unique_ptr<ZelSystem::Document> document = nullptr)
 {
     ImportRun run;
-    run.document.reset(new ZelSystem::Document);
+    run.document = document ? std::move(document) : std::unique_ptr<ZelSystem::Document>(new ZelSystem::Document);
     ZelSystem::HostRecord& record = ZelSystem::HostRecord::instance();
     std::size_t const firstMessage = record.messages.size();
     std::size_t const firstBox = record.messageBoxes.size();
@@ -41,6 +42,15 @@ ImportRun importBytes(QByteArray const& bytes, QString const& format, QString co
     QBuffer device(&data);
     device.open(QIODevice::ReadOnly);
     return runImport(&device, format, fileName);
+}
+
+ImportRun importBytesInto(std::unique_ptr<ZelSystem::Document> document, QByteArray const& bytes,
+                          QString const& format)
+{
+    QByteArray data = bytes;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    return runImport(&device, format, QStringLiteral("test.dxf"), std::move(document));
 }
 
 ImportRun importFile(QString const& path, QString const& format)

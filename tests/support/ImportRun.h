@@ -25,5 +25,8 @@ ImportRun importBytes(QByteArray const& bytes, QString const& format = QStringLi
                       QString const& fileName = QStringLiteral("test.dxf"));
 // Imports a file from disk.
 ImportRun importFile(QString const& path, QString const& format = QStringLiteral("DXF-Basic"));
+// Imports bytes into a document prepared beforehand (a marker opened in it, say).
+ImportRun importBytesInto(std::unique_ptr<ZelSystem::Document> document, QByteArray const& bytes,
+                          QString const& format);
 
 } // namespace TrelTest
