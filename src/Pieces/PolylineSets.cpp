@@ -1,0 +1,351 @@
+#include "Pieces/PolylineSets.h"
+
+#include "AssertionError.h"
+#include "Pieces/LineGeometry.h"
+#include "Pieces/PointGrid.h"
+
+#include <deque>
+#include <iterator>
+#include <utility>
+
+namespace ZelSystem {
+namespace DXF {
+
+namespace {
+
+double const kSamePoint = 1e-12;
+// Ends drawn by different programs differ in their last bits: chaining takes
+// points this close on both axes as one.
+double const kChainPoint = 1e-6;
+
+bool coincide(Point const& a, Point const& b)
+{
+    return isSamePos(a, b, kChainPoint);
+}
+
+// Which ends chain and candidate share: 1 first-first, 2 first-last,
+// 3 last-first, 4 last-last, 0 none. Exact ends decide before noisy ones.
+int endPairing(Point const& chainFirst, Point const& chainLast, Point const& candFirst, Point const& candLast)
+{
+    for (double t : {kSamePoint, kChainPoint}) {
+        if (isSamePos(chainFirst, candFirst, t))
+            return 1;
+        if (isSamePos(chainFirst, candLast, t))
+            return 2;
+        if (isSamePos(chainLast, candFirst, t))
+            return 3;
+        if (isSamePos(chainLast, candLast, t))
+            return 4;
+    }
+    return 0;
+}
+
+// Whether the vertices [first, last) lie over a chain; onChain tells whether
+// a point coincides with a chain vertex.
+template <class It, class OnChain>
+bool liesOver(It first, It last, OnChain onChain)
+{
+    if (first == last)
+        return true;
+    if (std::next(first) == last)
+        return onChain(*first);
+    int count = 0;
+    for (It it = first; it != last; ++it)
+        if (onChain(*it) && ++count == 2)
+            return true;
+    return false;
+}
+
+PointGrid chainGrid(Polyline const& chain)
+{
+    PointGrid grid(kChainPoint);
+    for (Point const& p : chain.vertices)
+        grid.insert(p, 0);
+    return grid;
+}
+
+// The chain resetPolyline builds: reversing it is a flag, and its vertices
+// are filed for the overlap test.
+class Chain {
+public:
+    Chain() : m_grid(kChainPoint) {}
+
+    bool empty() const { return m_points.empty(); }
+    Point const& first() const { return m_reversed ? m_points.back() : m_points.front(); }
+    Point const& last() const { return m_reversed ? m_points.front() : m_points.back(); }
+    void reverse() { m_reversed = !m_reversed; }
+    void append(Point const& p)
+    {
+        if (m_reversed)
+            m_points.push_front(p);
+        else
+            m_points.push_back(p);
+        m_grid.insert(p, 0);
+    }
+    bool holds(Point const& p) const { return m_grid.hasWithin(p); }
+
+    std::list<Point> vertices() const
+    {
+        if (m_reversed)
+            return std::list<Point>(m_points.rbegin(), m_points.rend());
+        return std::list<Point>(m_points.begin(), m_points.end());
+    }
+
+private:
+    std::deque<Point> m_points;
+    bool m_reversed = false;
+    PointGrid m_grid;
+};
+
+// compareTwoLine and the appending of step 4, on the chain being built.
+void joinCandidate(Chain& chain, std::vector<Point> const& cand)
+{
+    if (chain.empty()) {
+        for (Point const& p : cand)
+            chain.append(p);
+        return;
+    }
+    int const pairing = endPairing(chain.first(), chain.last(), cand.front(), cand.back());
+    ZEL_ASSERT(pairing != 0);
+    auto holds = [&chain](Point const& p) { return chain.holds(p); };
+    bool const fromFront = pairing == 1 || pairing == 3;  // the candidate loses its first vertex
+    auto const begin = cand.begin() + (fromFront ? 1 : 0);
+    auto const end = cand.end() - (fromFront ? 0 : 1);
+    if (liesOver(begin, end, holds))
+        return;
+    if (pairing == 1 || pairing == 2)
+        chain.reverse();
+    if (pairing == 1 || pairing == 3) {
+        for (auto it = begin; it != end; ++it)
+            chain.append(*it);
+    } else {
+        for (auto it = end; it != begin;)
+            chain.append(*--it);
+    }
+}
+
+} // namespace
+
+void addToPolylineMap(Polyline& polyline, PolylineMap& map)
+{
+    map[polyline.index] = polyline;
+}
+
+void optimizeCurve(Polyline& polyline, PolylineMap& map)
+{
+    if (polyline.vertices.empty())
+        return;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        Polyline const& entry = it->second;
+        if (entry.vertices.empty())
+            continue;
+        if (isSamePos(entry.vertices.front(), polyline.vertices.front(), 1e-5) &&
+            isSamePos(entry.vertices.back(), polyline.vertices.back(), 1e-5)) {
+            polyline.index = entry.index;
+            map.erase(it);
+            addToPolylineMap(polyline, map);
+            return;
+        }
+    }
+}
+
+bool isOverLine(Polyline polyline, PolylineMap map)
+{
+    if (polyline.vertices.empty())
+        return false;
+    Point const& first = polyline.vertices.front();
+    Point const* second = polyline.vertices.size() > 1 ? &*std::next(polyline.vertices.begin()) : nullptr;
+    for (auto const& kv : map) {
+        std::list<Point> const& v = kv.second.vertices;
+        if (v.size() != polyline.vertices.size())
+            continue;
+        if (!isSamePos(v.front(), first, 0.01))
+            continue;
+        if (second && !isSamePos(*std::next(v.begin()), *second, 0.01))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+void checkPolyline(Polyline& polyline, bool check)
+{
+    if (!check || polyline.vertices.size() < 2)
+        return;
+    if (squareDistancePoint(polyline.vertices.front(), polyline.vertices.back()) < 0.01)
+        polyline.vertices.pop_back();
+}
+
+bool isOverLine(Polyline const& chain, Polyline const& candidate)
+{
+    PointGrid const grid = chainGrid(chain);
+    return liesOver(candidate.vertices.begin(), candidate.vertices.end(),
+                    [&grid](Point const& p) { return grid.hasWithin(p); });
+}
+
+bool compareTwoLine(Polyline& chain, Polyline& candidate)
+{
+    if (chain.vertices.empty() || candidate.vertices.empty())
+        return false;
+    int const pairing = endPairing(chain.vertices.front(), chain.vertices.back(), candidate.vertices.front(),
+                                   candidate.vertices.back());
+    if (pairing == 0)
+        return false;
+    if (pairing == 1 || pairing == 3)
+        candidate.vertices.pop_front();
+    else
+        candidate.vertices.pop_back();
+    if (isOverLine(chain, candidate))
+        return true;
+    if (pairing == 1 || pairing == 2)
+        chain.vertices.reverse();
+    if (pairing == 2 || pairing == 4)
+        candidate.vertices.reverse();
+    return false;
+}
+
+std::vector<Polyline> resetPolyline(PolylineMap& map)
+{
+    Polyline result;
+    result.layer = 0;
+    result.rule = 0;
+    result.flag = false;
+    result.flags = -1;
+    result.index = -1;
+    if (map.size() == 1) {
+        result = map.begin()->second;
+        checkPolyline(result, true);
+        return std::vector<Polyline>(1, result);
+    }
+
+    // The entries in key order, each without a closing copy of its first vertex.
+    struct Entry {
+        int index;
+        std::vector<Point> points;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(map.size());
+    for (auto const& kv : map) {
+        Entry e{kv.second.index, std::vector<Point>(kv.second.vertices.begin(), kv.second.vertices.end())};
+        if (e.points.size() >= 2 && coincide(e.points.front(), e.points.back()))
+            e.points.pop_back();
+        entries.push_back(std::move(e));
+    }
+
+    // The ends of the entries not yet taken.
+    PointGrid ends(kChainPoint);
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].points.empty())
+            continue;
+        ends.insert(entries[i].points.front(), int(i));
+        ends.insert(entries[i].points.back(), int(i));
+        ++left;
+    }
+
+    Chain chain;
+    std::size_t nextInOrder = 0;
+    while (left > 0) {
+        int pick = -1;
+        if (chain.empty()) {
+            while (entries[nextInOrder].points.empty())
+                ++nextInOrder;
+            pick = int(nextInOrder);
+        } else {
+            auto earliest = [&pick](PointGrid::Entry const& e) {
+                if (pick < 0 || e.id < pick)
+                    pick = e.id;
+                return false;
+            };
+            ends.visitWithin(chain.first(), earliest);
+            ends.visitWithin(chain.last(), earliest);
+            ZEL_ASSERT_AS(pick >= 0, "std::vector<ZelSystem::DXF::Polyline> "
+                                     "ZelSystem::DXF::resetPolyline(ZelSystem::DXF::PolylineMap&)");
+        }
+        Entry const& e = entries[std::size_t(pick)];
+        ends.remove(e.points.front(), pick);
+        ends.remove(e.points.back(), pick);
+        --left;
+        result.index = e.index;
+        joinCandidate(chain, e.points);
+    }
+
+    result.vertices = chain.vertices();
+    if (result.vertices.size() >= 2 && coincide(result.vertices.front(), result.vertices.back()))
+        result.vertices.pop_back();
+    return std::vector<Polyline>(1, result);
+}
+
+void sewingLinesToInternalLine(PolylineMap& sewingLines, PolylineMap& internalLines)
+{
+    if (sewingLines.size() < 2)
+        return;
+
+    // The run of sewing lines ends at the first pair that neither follows by
+    // index nor continues through a shared point.
+    auto runEnd = sewingLines.end();
+    for (auto a = sewingLines.begin(), b = std::next(a); b != sewingLines.end(); a = b, ++b) {
+        Polyline const& pa = a->second;
+        Polyline const& pb = b->second;
+        bool const byIndex = static_cast<long long>(pb.index) <= static_cast<long long>(pa.index) + 1;
+        bool const byPoint = !pa.vertices.empty() && !pb.vertices.empty() &&
+                             isSamePos(pa.vertices.back(), pb.vertices.front(), 1e-5);
+        if (!byIndex && !byPoint) {
+            runEnd = a;
+            break;
+        }
+    }
+    if (runEnd == sewingLines.end())
+        return;
+
+    // The first and last vertices of the internal lines, by key.
+    PointGrid firsts(1e-5);
+    PointGrid lasts(1e-5);
+    auto file = [&](int key, Polyline const& p) {
+        if (p.vertices.empty())
+            return;
+        firsts.insert(p.vertices.front(), key);
+        lasts.insert(p.vertices.back(), key);
+    };
+    auto unfile = [&](int key, Polyline const& p) {
+        if (p.vertices.empty())
+            return;
+        firsts.remove(p.vertices.front(), key);
+        lasts.remove(p.vertices.back(), key);
+    };
+    for (auto const& kv : internalLines)
+        file(kv.first, kv.second);
+
+    auto const moved = std::next(runEnd);
+    for (auto it = moved; it != sewingLines.end(); ++it) {
+        Polyline s = it->second;
+        if (!s.vertices.empty()) {
+            bool found = false;
+            int first = 0;
+            auto earliest = [&](PointGrid::Entry const& e) {
+                if (!found || e.id < first)
+                    first = e.id;
+                found = true;
+                return false;
+            };
+            firsts.visitWithin(s.vertices.front(), earliest);
+            lasts.visitWithin(s.vertices.back(), earliest);
+            if (found) {
+                auto gone = internalLines.find(first);
+                unfile(gone->first, gone->second);
+                internalLines.erase(gone);
+            }
+            if (s.vertices.size() > 2 && !isSamePos(s.vertices.front(), s.vertices.back(), 1e-5))
+                s.vertices.push_back(s.vertices.front());
+        }
+        auto old = internalLines.find(s.index);
+        if (old != internalLines.end())
+            unfile(old->first, old->second);
+        internalLines[s.index] = s;
+        file(s.index, s);
+    }
+    sewingLines.erase(moved, sewingLines.end());
+}
+
+} // namespace DXF
+} // namespace ZelSystem
