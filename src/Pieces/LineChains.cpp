@@ -2,7 +2,7 @@
 
 #include "AssertionError.h"
 
-#include <set>
+#include <algorithm>
 #include <utility>
 
 namespace ZelSystem {
@@ -21,16 +21,20 @@ bool same(Point const& a, Point const& b)
 
 LineChains::LineChains() : m_ends(kSamePoint) {}
 
-void LineChains::add(int key, Polyline const& line)
+void LineChains::reserve(std::size_t lines)
+{
+    m_lines.reserve(lines);
+    m_ends.reserve(2 * lines);
+}
+
+void LineChains::add(int key, Polyline&& line)
 {
     ZEL_ASSERT(!m_hasKey || key > m_lastKey);
     m_hasKey = true;
     m_lastKey = key;
-    Line l{key, line, std::deque<Point>(line.vertices.begin(), line.vertices.end()), true, true};
-    l.head.vertices.clear();
+    Line l{key, std::move(line), true, true};
     int const id = int(m_lines.size());
     m_lines.push_back(std::move(l));
-    m_byKey[key] = id;
     m_fresh.push_back(id);
     file(id);
 }
@@ -38,19 +42,19 @@ void LineChains::add(int key, Polyline const& line)
 void LineChains::file(int id)
 {
     Line const& l = m_lines[std::size_t(id)];
-    if (l.points.empty())
+    if (l.line.vertices.empty())
         return;
-    m_ends.insert(l.points.front(), id);
-    m_ends.insert(l.points.back(), id);
+    m_ends.insert(l.line.vertices.front(), id);
+    m_ends.insert(l.line.vertices.back(), id);
 }
 
 void LineChains::unfile(int id)
 {
     Line const& l = m_lines[std::size_t(id)];
-    if (l.points.empty())
+    if (l.line.vertices.empty())
         return;
-    m_ends.remove(l.points.front(), id);
-    m_ends.remove(l.points.back(), id);
+    m_ends.remove(l.line.vertices.front(), id);
+    m_ends.remove(l.line.vertices.back(), id);
 }
 
 void LineChains::connect()
@@ -59,25 +63,26 @@ void LineChains::connect()
     // its ends: chains never meet each other (but for closed ones, which
     // take nothing), and every new line has a greater key than every chain,
     // so the chains are the seeds up to the new lines.
-    std::set<int> touched;  // keys
-    for (int id : m_fresh) {
+    // Lines are kept in key order, so ids order as keys do.
+    std::vector<int> touched;
+    bool const joinedBefore = !m_fresh.empty() && m_fresh.front() > 0;
+    for (int id : joinedBefore ? m_fresh : std::vector<int>()) {
         Line const& f = m_lines[std::size_t(id)];
-        if (f.points.empty())
+        if (f.line.vertices.empty())
             continue;
         auto mark = [&](PointGrid::Entry const& e) {
-            Line const& o = m_lines[std::size_t(e.id)];
-            if (!o.fresh)
-                touched.insert(o.key);
+            if (!m_lines[std::size_t(e.id)].fresh)
+                touched.push_back(e.id);
             return false;
         };
-        m_ends.visitWithin(f.points.front(), mark);
-        m_ends.visitWithin(f.points.back(), mark);
+        m_ends.visitWithin(f.line.vertices.front(), mark);
+        m_ends.visitWithin(f.line.vertices.back(), mark);
     }
-    for (int key : touched) {
-        auto it = m_byKey.find(key);
-        if (it != m_byKey.end())
-            grow(it->second);
-    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (int id : touched)
+        if (m_lines[std::size_t(id)].alive)
+            grow(id);
     for (int id : m_fresh)
         if (m_lines[std::size_t(id)].alive)
             grow(id);
@@ -90,9 +95,9 @@ void LineChains::grow(int id)
 {
     for (;;) {
         Line& s = m_lines[std::size_t(id)];
-        if (s.points.empty())
+        if (s.line.vertices.empty())
             return;
-        if (s.points.size() >= 2 && same(s.points.front(), s.points.back()))
+        if (s.line.vertices.size() >= 2 && same(s.line.vertices.front(), s.line.vertices.back()))
             return;  // closed: it takes nothing more
         // The remaining line of smallest key with an end on an end of the
         // chain; the seeds before this one are done.
@@ -100,54 +105,51 @@ void LineChains::grow(int id)
         auto consider = [&](PointGrid::Entry const& e) {
             if (e.id == id)
                 return false;
-            Line const& c = m_lines[std::size_t(e.id)];
-            if (c.key > s.key && (best < 0 || c.key < m_lines[std::size_t(best)].key))
+            if (e.id > id && (best < 0 || e.id < best))
                 best = e.id;
             return false;
         };
-        m_ends.visitWithin(s.points.front(), consider);
-        m_ends.visitWithin(s.points.back(), consider);
+        m_ends.visitWithin(s.line.vertices.front(), consider);
+        m_ends.visitWithin(s.line.vertices.back(), consider);
         if (best < 0)
             return;
 
         Line& e = m_lines[std::size_t(best)];
-        unfile(id);
         unfile(best);
-        std::deque<Point>& chain = s.points;
-        std::deque<Point> const& line = e.points;
+        std::list<Point>& chain = s.line.vertices;
+        std::list<Point>& line = e.line.vertices;
+        // Only the end that grows changes its place in the grid.
+        bool const atBack = same(chain.back(), line.front()) || same(chain.back(), line.back());
+        m_ends.remove(atBack ? chain.back() : chain.front(), id);
         if (same(chain.back(), line.front())) {
-            chain.insert(chain.end(), std::next(line.begin()), line.end());
+            chain.splice(chain.end(), line, std::next(line.begin()), line.end());
         } else if (same(chain.back(), line.back())) {
-            chain.insert(chain.end(), std::next(line.rbegin()), line.rend());
-        } else if (same(chain.front(), line.front())) {
-            chain.pop_front();
-            for (Point const& p : line)
-                chain.push_front(p);
-            s.head = e.head;
+            line.reverse();
+            chain.splice(chain.end(), line, std::next(line.begin()), line.end());
         } else {
+            // Put in front: the chain takes the line's head fields and index.
+            if (same(chain.front(), line.front()))
+                line.reverse();
             chain.pop_front();
-            for (auto it = line.rbegin(); it != line.rend(); ++it)
-                chain.push_front(*it);
-            s.head = e.head;
+            chain.splice(chain.begin(), line);
+            std::list<Point> vertices;
+            vertices.swap(chain);
+            s.line = std::move(e.line);
+            s.line.vertices.swap(vertices);
         }
+        m_ends.insert(atBack ? chain.back() : chain.front(), id);
         e.alive = false;
-        e.points.clear();
-        m_byKey.erase(e.key);
-        file(id);
+        e.line.vertices.clear();
     }
 }
 
 PolylineMap LineChains::take()
 {
     PolylineMap out;
-    for (auto const& kv : m_byKey) {
-        Line& l = m_lines[std::size_t(kv.second)];
-        Polyline p = std::move(l.head);
-        p.vertices.assign(l.points.begin(), l.points.end());
-        out.emplace_hint(out.end(), kv.first, std::move(p));
-    }
+    for (Line& l : m_lines)
+        if (l.alive)
+            out.emplace_hint(out.end(), l.key, std::move(l.line));
     m_lines.clear();
-    m_byKey.clear();
     m_fresh.clear();
     m_ends.clear();
     m_hasKey = false;

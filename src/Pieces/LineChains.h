@@ -5,8 +5,6 @@
 #include "Pieces/DxfPieces.h"
 #include "Pieces/PointGrid.h"
 
-#include <deque>
-#include <map>
 #include <vector>
 
 namespace ZelSystem {
@@ -15,9 +13,12 @@ namespace DXF {
 class LineChains {
 public:
     LineChains();
+    // Room for this many lines.
+    void reserve(std::size_t lines);
 
-    // Adds a line; keys must increase from one call to the next.
-    void add(int key, Polyline const& line);
+    // Adds a line, taking its vertices; keys must increase from one call to
+    // the next.
+    void add(int key, Polyline&& line);
     // What connectLine makes of the whole set. Between two calls the set is
     // already joined, so only the lines added since, and the chains whose
     // ends meet them, can change.
@@ -28,8 +29,8 @@ public:
 private:
     struct Line {
         int key;
-        Polyline head;  // fields without the vertices
-        std::deque<Point> points;
+        Polyline line;  // the vertices are the chain's
+
         bool fresh;     // added since the last connect
         bool alive;     // not yet taken into another chain
     };
@@ -38,9 +39,8 @@ private:
     void unfile(int id);
     void grow(int id);
 
-    std::vector<Line> m_lines;
-    std::map<int, int> m_byKey;  // live lines
-    std::vector<int> m_fresh;    // ids added since the last connect, by key
+    std::vector<Line> m_lines;   // in key order: ids order as keys do
+    std::vector<int> m_fresh;    // ids added since the last connect
     PointGrid m_ends;            // first and last vertex of every live line
     bool m_hasKey = false;
     int m_lastKey = 0;

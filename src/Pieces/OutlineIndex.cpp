@@ -94,16 +94,15 @@ void OutlineIndex::fileVertex(int node)
 // A point can take the segment AB only when it lies nearer to A and to B
 // than AB is long, so within that length of both ends: the segment is filed
 // in the cells of that box, at the level of its size.
-void OutlineIndex::fileSegment(int a)
+bool OutlineIndex::segmentCells(int a, int b, CellRange& range) const
 {
-    int const b = m_nodes[std::size_t(a)].next;
     Point const& A = m_nodes[std::size_t(a)].point;
     Point const& B = m_nodes[std::size_t(b)].point;
     if (!finite(A) || !finite(B))
-        return;  // no distance to such a segment is below its length
+        return false;  // no distance to such a segment is below its length
     double const len = distancePoint2Point(&A, &B);
     if (!(len > 0.0))
-        return;
+        return false;
     // Widened a little beyond rounding of the distances compared with it.
     double const r = (std::isfinite(len) ? len : kLargestDistance) * 1.000001;
     double const loX = std::max(A.x, B.x) - r;
@@ -111,15 +110,48 @@ void OutlineIndex::fileSegment(int a)
     double const loY = std::max(A.y, B.y) - r;
     double const hiY = std::min(A.y, B.y) + r;
     double const maxAbs = std::max(std::max(std::fabs(loX), std::fabs(hiX)), std::max(std::fabs(loY), std::fabs(hiY)));
-    int const level = CellLevels::levelFor(2.0 * r, maxAbs);
-    std::int64_t x0, x1, y0, y1;
-    if (!CellLevels::cellIndex(loX, level, x0) || !CellLevels::cellIndex(hiX, level, x1) ||
-        !CellLevels::cellIndex(loY, level, y0) || !CellLevels::cellIndex(hiY, level, y1))
+    range.level = CellLevels::levelFor(2.0 * r, maxAbs);
+    return CellLevels::cellIndex(loX, range.level, range.x0) && CellLevels::cellIndex(hiX, range.level, range.x1) &&
+           CellLevels::cellIndex(loY, range.level, range.y0) && CellLevels::cellIndex(hiY, range.level, range.y1);
+}
+
+void OutlineIndex::fileSegment(int a)
+{
+    int const b = m_nodes[std::size_t(a)].next;
+    CellRange range;
+    if (!segmentCells(a, b, range))
         return;
-    Level& cells = m_levels[level];
-    for (std::int64_t x = x0; x <= x1; ++x)
-        for (std::int64_t y = y0; y <= y1; ++y)
+    Level& cells = m_levels[range.level];
+    for (std::int64_t x = range.x0; x <= range.x1; ++x)
+        for (std::int64_t y = range.y0; y <= range.y1; ++y)
             cells[Cell{x, y}].push_back(Segment{a, b});
+}
+
+void OutlineIndex::unfileSegment(int a, int b)
+{
+    CellRange range;
+    if (!segmentCells(a, b, range))
+        return;
+    Level& cells = m_levels[range.level];
+    for (std::int64_t x = range.x0; x <= range.x1; ++x) {
+        for (std::int64_t y = range.y0; y <= range.y1; ++y) {
+            auto cell = cells.find(Cell{x, y});
+            if (cell == cells.end())
+                continue;
+            std::vector<Segment>& list = cell->second;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (list[i].a == a && list[i].b == b) {
+                    list[i] = list.back();
+                    list.pop_back();
+                    break;
+                }
+            }
+            if (list.empty())
+                cells.erase(cell);
+        }
+    }
+    if (cells.empty())
+        m_levels.erase(range.level);
 }
 
 OutlineIndex::Hit OutlineIndex::search(Point const& p, bool lastWins)
@@ -139,8 +171,6 @@ OutlineIndex::Hit OutlineIndex::search(Point const& p, bool lastWins)
         if (cell == level.second.end())
             continue;
         for (Segment const& s : cell->second) {
-            if (m_nodes[std::size_t(s.a)].next != s.b)
-                continue;  // split since
             Point const& A = m_nodes[std::size_t(s.a)].point;
             Point const& B = m_nodes[std::size_t(s.b)].point;
             if (same(p, A) || same(p, B))
@@ -187,6 +217,7 @@ int OutlineIndex::insertAfter(int node, Point const& p)
     ZEL_ASSERT(b >= 0);
     std::uint64_t const label = labelAfter(node);
     int const id = int(m_nodes.size());
+    unfileSegment(node, b);
     m_nodes.push_back(Node{p, label, node, b, m_nodes[std::size_t(node)].strand});
     m_nodes[std::size_t(node)].next = id;
     m_nodes[std::size_t(b)].prev = id;

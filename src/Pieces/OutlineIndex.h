@@ -82,10 +82,16 @@ private:
         int b;
     };
     using Level = std::unordered_map<Cell, std::vector<Segment>, CellHash>;
+    struct CellRange {
+        int level;
+        std::int64_t x0, x1, y0, y1;
+    };
 
     bool before(int a, int b) const;  // a comes before b in scan order
     void fileVertex(int node);
+    bool segmentCells(int a, int b, CellRange& range) const;
     void fileSegment(int a);
+    void unfileSegment(int a, int b);
     std::uint64_t labelAfter(int node);
     void relabel(int node);
     void spread(int first, int count, std::uint64_t base, std::uint64_t step);

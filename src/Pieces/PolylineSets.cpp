@@ -68,7 +68,7 @@ PointGrid chainGrid(Polyline const& chain)
 // are filed for the overlap test.
 class Chain {
 public:
-    Chain() : m_grid(kChainPoint) {}
+    explicit Chain(std::size_t expected) : m_grid(kChainPoint) { m_grid.reserve(expected); }
 
     bool empty() const { return m_points.empty(); }
     Point const& first() const { return m_reversed ? m_points.back() : m_points.front(); }
@@ -97,25 +97,53 @@ private:
     PointGrid m_grid;
 };
 
-// compareTwoLine and the appending of step 4, on the chain being built.
-void joinCandidate(Chain& chain, std::vector<Point> const& cand)
+// An entry of the set as chaining takes it: its vertices without a closing
+// copy of its first.
+struct Entry {
+    Polyline const* line;
+    std::size_t count;
+
+    Point const& first() const { return line->vertices.front(); }
+    Point const& last() const
+    {
+        return count == line->vertices.size() ? line->vertices.back() : *std::prev(line->vertices.end(), 2);
+    }
+    std::list<Point>::const_iterator begin() const { return line->vertices.begin(); }
+    std::list<Point>::const_iterator end() const
+    {
+        return count == line->vertices.size() ? line->vertices.end() : std::prev(line->vertices.end());
+    }
+};
+
+bool meets(Chain const& chain, Entry const& e)
+{
+    return coincide(chain.first(), e.first()) || coincide(chain.first(), e.last()) ||
+           coincide(chain.last(), e.first()) || coincide(chain.last(), e.last());
+}
+
+// compareTwoLine and the appending that follows, on the chain being built.
+void joinCandidate(Chain& chain, Entry const& cand)
 {
     if (chain.empty()) {
-        for (Point const& p : cand)
-            chain.append(p);
+        for (auto it = cand.begin(); it != cand.end(); ++it)
+            chain.append(*it);
         return;
     }
-    int const pairing = endPairing(chain.first(), chain.last(), cand.front(), cand.back());
+    int const pairing = endPairing(chain.first(), chain.last(), cand.first(), cand.last());
     ZEL_ASSERT(pairing != 0);
     auto holds = [&chain](Point const& p) { return chain.holds(p); };
     bool const fromFront = pairing == 1 || pairing == 3;  // the candidate loses its first vertex
-    auto const begin = cand.begin() + (fromFront ? 1 : 0);
-    auto const end = cand.end() - (fromFront ? 0 : 1);
+    auto begin = cand.begin();
+    auto end = cand.end();
+    if (fromFront)
+        ++begin;
+    else
+        --end;
     if (liesOver(begin, end, holds))
         return;
     if (pairing == 1 || pairing == 2)
         chain.reverse();
-    if (pairing == 1 || pairing == 3) {
+    if (fromFront) {
         for (auto it = begin; it != end; ++it)
             chain.append(*it);
     } else {
@@ -218,56 +246,63 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
         return std::vector<Polyline>(1, result);
     }
 
-    // The entries in key order, each without a closing copy of its first vertex.
-    struct Entry {
-        int index;
-        std::vector<Point> points;
-    };
+    // The entries in key order; those without vertices add nothing.
     std::vector<Entry> entries;
     entries.reserve(map.size());
     for (auto const& kv : map) {
-        Entry e{kv.second.index, std::vector<Point>(kv.second.vertices.begin(), kv.second.vertices.end())};
-        if (e.points.size() >= 2 && coincide(e.points.front(), e.points.back()))
-            e.points.pop_back();
-        entries.push_back(std::move(e));
-    }
-
-    // The ends of the entries not yet taken.
-    PointGrid ends(kChainPoint);
-    std::size_t left = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].points.empty())
+        std::list<Point> const& v = kv.second.vertices;
+        if (v.empty())
             continue;
-        ends.insert(entries[i].points.front(), int(i));
-        ends.insert(entries[i].points.back(), int(i));
-        ++left;
+        Entry e{&kv.second, v.size()};
+        if (v.size() >= 2 && coincide(v.front(), v.back()))
+            --e.count;
+        entries.push_back(e);
     }
 
-    Chain chain;
-    std::size_t nextInOrder = 0;
-    while (left > 0) {
-        int pick = -1;
-        if (chain.empty()) {
-            while (entries[nextInOrder].points.empty())
-                ++nextInOrder;
-            pick = int(nextInOrder);
-        } else {
-            auto earliest = [&pick](PointGrid::Entry const& e) {
-                if (pick < 0 || e.id < pick)
-                    pick = e.id;
+    // The next entry is the first remaining one in key order that meets an
+    // end of the chain. Sets drawn in order never need more than a look at
+    // the first remaining entry; the ends of the entries are filed the first
+    // time that entry does not meet.
+    std::vector<bool> taken(entries.size(), false);
+    std::size_t firstLeft = 0;
+    PointGrid ends(kChainPoint);
+    bool filed = false;
+    Chain chain(entries.size() + 1);
+    for (std::size_t left = entries.size(); left > 0; --left) {
+        while (taken[firstLeft])
+            ++firstLeft;
+        std::size_t pick = firstLeft;
+        if (!chain.empty() && !meets(chain, entries[firstLeft])) {
+            if (!filed) {
+                ends.reserve(2 * (entries.size() - firstLeft));
+                for (std::size_t i = firstLeft; i < entries.size(); ++i) {
+                    if (taken[i])
+                        continue;
+                    ends.insert(entries[i].first(), int(i));
+                    ends.insert(entries[i].last(), int(i));
+                }
+                filed = true;
+            }
+            int earliest = -1;
+            auto consider = [&earliest](PointGrid::Entry const& e) {
+                if (earliest < 0 || e.id < earliest)
+                    earliest = e.id;
                 return false;
             };
-            ends.visitWithin(chain.first(), earliest);
-            ends.visitWithin(chain.last(), earliest);
-            ZEL_ASSERT_AS(pick >= 0, "std::vector<ZelSystem::DXF::Polyline> "
-                                     "ZelSystem::DXF::resetPolyline(ZelSystem::DXF::PolylineMap&)");
+            ends.visitWithin(chain.first(), consider);
+            ends.visitWithin(chain.last(), consider);
+            ZEL_ASSERT_AS(earliest >= 0, "std::vector<ZelSystem::DXF::Polyline> "
+                                         "ZelSystem::DXF::resetPolyline(ZelSystem::DXF::PolylineMap&)");
+            pick = std::size_t(earliest);
         }
-        Entry const& e = entries[std::size_t(pick)];
-        ends.remove(e.points.front(), pick);
-        ends.remove(e.points.back(), pick);
-        --left;
-        result.index = e.index;
-        joinCandidate(chain, e.points);
+        Entry const& e = entries[pick];
+        taken[pick] = true;
+        if (filed) {
+            ends.remove(e.first(), int(pick));
+            ends.remove(e.last(), int(pick));
+        }
+        result.index = e.line->index;
+        joinCandidate(chain, e);
     }
 
     result.vertices = chain.vertices();

@@ -66,7 +66,7 @@ void cutLines(PolylineMap& lines, std::map<int, std::vector<int>> const& touches
                 positions.push_back(p);
         long long const base = t.first + offset;
         if (positions.size() <= 1) {
-            result.add(keyOf(base), line);
+            result.add(keyOf(base), Polyline(line));
             continue;
         }
         int count = 0;
@@ -105,8 +105,9 @@ bool sameVertices(std::list<Point> const& a, std::list<Point> const& b)
 void connectLine(PolylineMap& lines)
 {
     LineChains chains;
-    for (auto const& kv : lines)
-        chains.add(kv.first, kv.second);
+    chains.reserve(lines.size());
+    for (auto& kv : lines)
+        chains.add(kv.first, std::move(kv.second));
     chains.connect();
     lines = chains.take();
 }
