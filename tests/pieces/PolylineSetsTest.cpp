@@ -14,7 +14,7 @@ using namespace PieceTest;
 
 namespace {
 
-Polyline chainOf(PolylineMap map)
+Polyline chainOf(PolylineMap& map)
 {
     std::vector<Polyline> const r = resetPolyline(map);
     EXPECT_EQ(r.size(), 1u);
