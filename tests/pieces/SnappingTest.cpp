@@ -162,6 +162,28 @@ TEST(Snapping, ExtensionsAllowedAloneButCrossingTogetherAreBothRefused)
     EXPECT_EQ(xy(s[5]), (XY{{5, 2}, {5, 3}}));
 }
 
+TEST(Snapping, EndAtTheSnappingDistanceIsExtendedLikeAnyOther)
+{
+    // (2,1.5) lies 0.83205029433784372 off the edge (2,3)-(0,0), which with
+    // this tolerance is the snapping distance: it is extended, and its
+    // extension crosses that of (1.75,4), which runs to the bottom edge:
+    // neither is made. Just below the distance it is snapped, and the other
+    // extension, which alone leaves the line whole, is made.
+    XY const triangle = {{0, 0}, {10, 0}, {2, 3}, {0, 0}};
+    PolylineMap o = set({poly(0, triangle)});
+    PolylineMap s = set({poly(5, {{1.75, 4}, {2, 1.5}})});
+    sewPointToBorderPoint(o, s, 83.205029433784375, false);
+    EXPECT_EQ(xy(o[0]), triangle);
+    EXPECT_EQ(xy(s[5]), (XY{{1.75, 4}, {2, 1.5}}));
+
+    double const foot = 1.7499999701976776;
+    PolylineMap o2 = set({poly(0, triangle)});
+    PolylineMap s2 = set({poly(5, {{1.75, 4}, {2, 1.5}})});
+    sewPointToBorderPoint(o2, s2, 84.0, false);
+    EXPECT_EQ(xy(o2[0]), (XY{{0, 0}, {foot, 0}, {10, 0}, {2, 3}, {2, 1.5}, {0, 0}}));
+    EXPECT_EQ(xy(s2[5]), (XY{{foot, 0}, {1.75, 4}, {2, 1.5}}));
+}
+
 TEST(Snapping, ClosingOneClosedSewingLine)
 {
     for (bool closeOne : {false, true}) {
