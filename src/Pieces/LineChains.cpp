@@ -91,36 +91,44 @@ void LineChains::connect()
     m_fresh.clear();
 }
 
+int LineChains::earliestAt(Point const& end, int id) const
+{
+    int best = -1;
+    m_ends.visitWithin(end, [&](PointGrid::Entry const& e) {
+        if (e.id > id && (best < 0 || e.id < best))
+            best = e.id;
+        return false;
+    });
+    return best;
+}
+
 void LineChains::grow(int id)
 {
+    // The remaining line of smallest key with an end on an end of the chain;
+    // the seeds before this one are done, so their ids are smaller. What
+    // meets the end that did not move stays as it was.
+    int atFront = -2;
+    int atBack = -2;
     for (;;) {
         Line& s = m_lines[std::size_t(id)];
-        if (s.line.vertices.empty())
+        std::list<Point>& chain = s.line.vertices;
+        if (chain.empty())
             return;
-        if (s.line.vertices.size() >= 2 && same(s.line.vertices.front(), s.line.vertices.back()))
+        if (chain.size() >= 2 && same(chain.front(), chain.back()))
             return;  // closed: it takes nothing more
-        // The remaining line of smallest key with an end on an end of the
-        // chain; the seeds before this one are done.
-        int best = -1;
-        auto consider = [&](PointGrid::Entry const& e) {
-            if (e.id == id)
-                return false;
-            if (e.id > id && (best < 0 || e.id < best))
-                best = e.id;
-            return false;
-        };
-        m_ends.visitWithin(s.line.vertices.front(), consider);
-        m_ends.visitWithin(s.line.vertices.back(), consider);
+        if (atFront == -2)
+            atFront = earliestAt(chain.front(), id);
+        if (atBack == -2)
+            atBack = earliestAt(chain.back(), id);
+        int const best = atFront < 0 ? atBack : atBack < 0 ? atFront : std::min(atFront, atBack);
         if (best < 0)
             return;
 
         Line& e = m_lines[std::size_t(best)];
         unfile(best);
-        std::list<Point>& chain = s.line.vertices;
         std::list<Point>& line = e.line.vertices;
-        // Only the end that grows changes its place in the grid.
-        bool const atBack = same(chain.back(), line.front()) || same(chain.back(), line.back());
-        m_ends.remove(atBack ? chain.back() : chain.front(), id);
+        bool const back = same(chain.back(), line.front()) || same(chain.back(), line.back());
+        m_ends.remove(back ? chain.back() : chain.front(), id);
         if (same(chain.back(), line.front())) {
             chain.splice(chain.end(), line, std::next(line.begin()), line.end());
         } else if (same(chain.back(), line.back())) {
@@ -137,9 +145,17 @@ void LineChains::grow(int id)
             s.line = std::move(e.line);
             s.line.vertices.swap(vertices);
         }
-        m_ends.insert(atBack ? chain.back() : chain.front(), id);
+        std::list<Point>& grown = s.line.vertices;
+        m_ends.insert(back ? grown.back() : grown.front(), id);
         e.alive = false;
         e.line.vertices.clear();
+        // The end that moved is looked at again, and so is the other when
+        // its line is the one just taken.
+        (back ? atBack : atFront) = -2;
+        if (atFront == best)
+            atFront = -2;
+        if (atBack == best)
+            atBack = -2;
     }
 }
 

@@ -37,6 +37,7 @@ private:
 
     void file(int id);
     void unfile(int id);
+    int earliestAt(Point const& end, int id) const;
     void grow(int id);
 
     std::vector<Line> m_lines;   // in key order: ids order as keys do

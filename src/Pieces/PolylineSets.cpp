@@ -308,7 +308,9 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
     result.vertices = chain.vertices();
     if (result.vertices.size() >= 2 && coincide(result.vertices.front(), result.vertices.back()))
         result.vertices.pop_back();
-    return std::vector<Polyline>(1, result);
+    std::vector<Polyline> out;
+    out.push_back(std::move(result));
+    return out;
 }
 
 void sewingLinesToInternalLine(PolylineMap& sewingLines, PolylineMap& internalLines)

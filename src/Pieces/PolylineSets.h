@@ -59,8 +59,15 @@ bool isOverLine(Polyline const& chain, Polyline const& candidate);
 // changed.
 std::vector<Polyline> resetPolyline(PolylineMap& map);
 
-// Moves the sewing lines after the first break of their run (by index, or
-// by ends within 1e-5) to the internal lines; see the source for the steps.
+// Moves the sewing lines after the first run to the internal lines. The run
+// goes on from one sewing line to the next (key order) while the next one's
+// index is at most one more, or it starts within 1e-5 of where the other
+// ends; with fewer than two sewing lines, or no break, nothing moves. Each
+// line after the run, in key order: the first internal line that starts
+// within 1e-5 of its start, or ends within 1e-5 of its end, is erased; a
+// line of more than two vertices whose ends lie apart (1e-5) is closed with
+// a copy of its first vertex; it is stored in the internal lines under its
+// index.
 void sewingLinesToInternalLine(PolylineMap& sewingLines, PolylineMap& internalLines);
 
 } // namespace DXF

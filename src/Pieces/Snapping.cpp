@@ -216,7 +216,7 @@ void oneSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, do
 
     // Into the outline, each between the ends of its own segment; two in one
     // segment from the one farther from its second vertex.
-    if (in[0] && in[1] && work[0].b == work[1].b) {
+    if (in[0] && in[1] && r[0].polylineKey == r[1].polylineKey && work[0].b == work[1].b) {
         double const far0 = squareDistancePoint(work[0].vertex, *work[0].b);
         double const far1 = squareDistancePoint(work[1].vertex, *work[1].b);
         int const firstIn = far0 > far1 ? 0 : 1;
