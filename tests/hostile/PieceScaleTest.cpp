@@ -2,6 +2,7 @@
 // tens of thousands of sewing lines. Every block-wide lookup of piece
 // construction goes by position, so each case stays linear; the benchmark
 // (bench/PiecesBench) times the same cases.
+#include "AssertionError.h"
 #include "Pieces/PolylineSets.h"
 #include "Pieces/SewingLines.h"
 #include "Pieces/Snapping.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace ZelSystem::DXF;
 
@@ -176,4 +178,53 @@ TEST(PieceScale, SewingLinesMovedToTheInternalLines)
     sewingLinesToInternalLine(sewing, internal);
     EXPECT_EQ(sewing.size(), 1u);
     EXPECT_EQ(internal.size(), std::size_t(kSewingLines) * 2 - 1 - (kSewingLines - 1));
+}
+
+TEST(PieceScale, AbsurdCoordinatesNeitherCrashNorHang)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const values[] = {0.0, 1.0, -3.5, 1e300, -1e300, 1.7e308, 1e-300, 4.9e-324, inf, -inf, nan, 1e154, 2e154};
+    unsigned s = 7;
+    auto pick = [&] {
+        s = s * 1103515245u + 12345u;
+        return values[(s >> 8) % (sizeof values / sizeof values[0])];
+    };
+    int raised = 0;
+    for (int round = 0; round < 300; ++round) {
+        PolylineMap outline, sewing, internal;
+        for (int k = 0; k < 6; ++k) {
+            outline[k] = segment(k, pick(), pick(), pick(), pick());
+            sewing[10 + k] = segment(10 + k, pick(), pick(), pick(), pick());
+            sewing[10 + k].vertices.push_back(Point(pick(), pick()));
+            internal[20 + k] = sewing[10 + k];
+        }
+        // A ring of absurd points chains; random ends rarely do.
+        PolylineMap ring;
+        Point first(pick(), pick()), a = first;
+        for (int k = 0; k < 5; ++k) {
+            Point b = k == 4 ? first : Point(pick(), pick());
+            ring[k] = segment(k, a.x, a.y, b.x, b.y);
+            a = b;
+        }
+        for (PolylineMap* o : {&outline, &ring}) {
+            PolylineMap out = *o, sew = sewing, in = internal;
+            try {
+                deleteOverPointInSewAndinternalline(sew, in);
+                sewPointToBorderPoint(out, sew, pick(), round % 2 == 0);
+            } catch (ZelSystem::AssertionError const&) {
+                ++raised;
+            }
+            PolylineMap single = sewing;
+            single.erase(std::next(single.begin()), single.end());
+            PolylineMap out2 = *o;
+            try {
+                sewPointToBorderPoint(out2, single, pick(), false);
+            } catch (ZelSystem::AssertionError const&) {
+                ++raised;
+            }
+            sewingLinesToInternalLine(sew, in);
+        }
+    }
+    EXPECT_GT(raised, 0);
 }
