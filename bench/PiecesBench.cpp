@@ -1,0 +1,180 @@
+// Time of the piece-construction steps that a large block drives: chaining
+// a cut line of many two-vertex polylines, joining and snapping sewing
+// lines, cutting sewing lines along a large outline, and the searches for
+// sewing lines that internal lines repeat. Only the operation is timed,
+// not the making of its input.
+//
+// Usage: PiecesBench [segments] [sewing lines] [name part]
+//        (default 100000 20000, every operation)
+#include "Pieces/PolylineSets.h"
+#include "Pieces/SewingLines.h"
+#include "Pieces/Snapping.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace ZelSystem::DXF;
+
+namespace {
+
+Polyline segment(int index, double x0, double y0, double x1, double y1)
+{
+    Polyline p;
+    p.layer = 1;
+    p.index = index;
+    p.vertices = {Point(x0, y0), Point(x1, y1)};
+    return p;
+}
+
+Point onCircle(int k, int n)
+{
+    double const a = 2.0 * M_PI * (k % n) / n;
+    return Point(50.0 * std::cos(a), 50.0 * std::sin(a));
+}
+
+PolylineMap circle(int n, bool alternate, bool shuffled)
+{
+    std::vector<int> keys(std::size_t(n), 0);
+    for (int k = 0; k < n; ++k)
+        keys[std::size_t(k)] = 2 * k;
+    if (shuffled) {
+        unsigned s = 99;
+        for (int k = n - 1; k > 0; --k) {
+            s = s * 1103515245u + 12345u;
+            std::swap(keys[std::size_t(k)], keys[std::size_t((s >> 8) % unsigned(k + 1))]);
+        }
+    }
+    PolylineMap m;
+    for (int k = 0; k < n; ++k) {
+        Point a = onCircle(k, n), b = onCircle(k + 1, n);
+        if (alternate && k % 2)
+            std::swap(a, b);
+        m[keys[std::size_t(k)]] = segment(keys[std::size_t(k)], a.x, a.y, b.x, b.y);
+    }
+    return m;
+}
+
+PolylineMap rectangle(double w, double h)
+{
+    PolylineMap m;
+    Polyline p;
+    p.vertices = {Point(0, 0), Point(w, 0), Point(w, h), Point(0, h), Point(0, 0)};
+    m[0] = p;
+    return m;
+}
+
+struct Inputs {
+    PolylineMap a, b;
+};
+
+// Median of repeated runs; each run gets fresh input from make.
+double measure(std::function<Inputs()> const& make, std::function<void(Inputs&)> const& run, int& repeats)
+{
+    std::vector<double> times;
+    auto begin = std::chrono::steady_clock::now();
+    do {
+        Inputs in = make();
+        auto t0 = std::chrono::steady_clock::now();
+        run(in);
+        auto t1 = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    } while (times.size() < 3 ||
+             (times.size() < 50 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(3)));
+    std::sort(times.begin(), times.end());
+    repeats = int(times.size());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int const n = argc > 1 ? std::atoi(argv[1]) : 100000;
+    int const s = argc > 2 ? std::atoi(argv[2]) : 20000;
+    if (n < 3 || s < 1) {
+        std::fprintf(stderr, "usage: PiecesBench [segments >= 3] [sewing lines >= 1]\n");
+        return 2;
+    }
+
+    struct Case {
+        char const* name;
+        std::function<Inputs()> make;
+        std::function<void(Inputs&)> run;
+    };
+    std::vector<Case> const cases = {
+        {"resetPolyline, cut line in order", [&] { return Inputs{circle(n, false, false), {}}; },
+         [](Inputs& in) { resetPolyline(in.a); }},
+        {"resetPolyline, every other reversed", [&] { return Inputs{circle(n, true, false), {}}; },
+         [](Inputs& in) { resetPolyline(in.a); }},
+        {"resetPolyline, keys shuffled", [&] { return Inputs{circle(n, true, true), {}}; },
+         [](Inputs& in) { resetPolyline(in.a); }},
+        {"connectLine, sewing line of LINEs, shuffled", [&] {
+             PolylineMap m = circle(n, true, true);
+             m.erase(m.begin());
+             return Inputs{m, {}};
+         },
+         [](Inputs& in) { connectLine(in.a); }},
+        {"sewPointToBorderPoint, one sewing line of LINEs", [&] {
+             PolylineMap sewing;
+             double const y[2] = {1.0, 2.0};
+             for (int k = 0; k < n; ++k)
+                 sewing[k] = segment(k, 1 + k * 0.1, k == 0 ? 0.005 : y[k % 2], 1 + (k + 1) * 0.1,
+                                     k + 1 == n ? 0.5 : y[(k + 1) % 2]);
+             return Inputs{rectangle(n * 0.1 + 10, 100), sewing};
+         },
+         [](Inputs& in) { sewPointToBorderPoint(in.a, in.b, 1.0, false); }},
+        {"sewPointToBorderPoint, sewing lines near one edge", [&] {
+             PolylineMap sewing;
+             for (int k = 0; k < s; ++k)
+                 sewing[k] = segment(k, 1 + k * 0.1, 0.005, 1.05 + k * 0.1, 0.006 + (k % 2) * 0.01);
+             return Inputs{rectangle(s * 0.1 + 10, 100), sewing};
+         },
+         [](Inputs& in) { sewPointToBorderPoint(in.a, in.b, 1.0, false); }},
+        {"deleteOverPointInSewAndOutline, big outline", [&] {
+             PolylineMap outline, sewing;
+             Polyline ring;
+             for (int k = 0; k <= n; ++k)
+                 ring.vertices.push_back(onCircle(k, n));
+             outline[0] = ring;
+             for (int k = 0; k < s; ++k) {
+                 Polyline p;
+                 p.index = k;
+                 int const v = int((long long)k * n / s);
+                 Point const a = onCircle(v, n), b = onCircle(v + 1, n);
+                 p.vertices = {Point(a.x * 0.9, a.y * 0.9), a, b, Point(b.x * 0.9, b.y * 0.9)};
+                 sewing[k] = p;
+             }
+             return Inputs{outline, sewing};
+         },
+         [](Inputs& in) { deleteOverPointInSewAndOutline(in.a, in.b); }},
+        {"deleteOverPointInSewAndinternalline", [&] {
+             PolylineMap sewing, internal;
+             for (int k = 0; k < s; ++k) {
+                 sewing[k] = segment(k, k, 0, k, 1);
+                 Polyline i = segment(k, k, 1, k + 0.5, 0.5);
+                 i.vertices.push_back(Point(k, 0));
+                 internal[k] = i;
+             }
+             return Inputs{sewing, internal};
+         },
+         [](Inputs& in) { deleteOverPointInSewAndinternalline(in.a, in.b); }},
+    };
+
+    std::printf("%-52s %10s %6s\n", "operation", "median ms", "runs");
+    char const* const only = argc > 3 ? argv[3] : "";
+    for (Case const& c : cases) {
+        if (!std::strstr(c.name, only))
+            continue;
+        int repeats = 0;
+        double const ms = measure(c.make, c.run, repeats);
+        std::printf("%-52s %10.2f %6d\n", c.name, ms, repeats);
+    }
+    std::printf("(%d segments, %d sewing lines)\n", n, s);
+    return 0;
+}

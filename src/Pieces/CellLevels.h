@@ -1,0 +1,51 @@
+#pragma once
+// Square cells of width 2^level, for filing things of any size: each thing
+// goes to cells at least as wide as it is, so it lies in a few cells of its
+// level and of every level above.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace ZelSystem {
+namespace DXF {
+namespace CellLevels {
+
+// The level whose cells are at least `extent` wide and still resolve
+// coordinates as large as maxAbs (cell indices below 2^50).
+inline int levelFor(double extent, double maxAbs)
+{
+    int level = -1074;
+    int e = 0;
+    if (!std::isfinite(extent) || !std::isfinite(maxAbs))
+        return 1023;
+    if (extent > 0.0) {
+        std::frexp(extent, &e);  // extent < 2^e
+        level = std::max(level, e);
+    }
+    std::frexp(maxAbs, &e);
+    level = std::max(level, e - 50);
+    return std::min(level, 1023);
+}
+
+// The index of the cell that holds v on one axis; false when v lies beyond
+// the cells of this level (it is then far from everything filed there).
+inline bool cellIndex(double v, int level, std::int64_t& index)
+{
+    double const q = std::floor(std::ldexp(v, -level));
+    if (!(std::fabs(q) < 4611686018427387904.0))  // 2^62
+        return false;
+    index = static_cast<std::int64_t>(q);
+    return true;
+}
+
+inline std::uint64_t mixBits(std::uint64_t v)
+{
+    v += 0x9e3779b97f4a7c15ull;
+    v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9ull;
+    v = (v ^ (v >> 27)) * 0x94d049bb133111ebull;
+    return v ^ (v >> 31);
+}
+
+} // namespace CellLevels
+} // namespace DXF
+} // namespace ZelSystem

@@ -1,0 +1,176 @@
+#include "Pieces/LineChains.h"
+
+#include "AssertionError.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ZelSystem {
+namespace DXF {
+
+namespace {
+
+double const kSamePoint = 1e-12;
+
+bool same(Point const& a, Point const& b)
+{
+    return isSamePos(a, b, kSamePoint);
+}
+
+} // namespace
+
+LineChains::LineChains() : m_ends(kSamePoint) {}
+
+void LineChains::reserve(std::size_t lines)
+{
+    m_lines.reserve(lines);
+    m_ends.reserve(2 * lines);
+}
+
+void LineChains::add(int key, Polyline&& line)
+{
+    ZEL_ASSERT(!m_hasKey || key > m_lastKey);
+    m_hasKey = true;
+    m_lastKey = key;
+    Line l{key, std::move(line), true, true};
+    int const id = int(m_lines.size());
+    m_lines.push_back(std::move(l));
+    m_fresh.push_back(id);
+    file(id);
+}
+
+void LineChains::file(int id)
+{
+    Line const& l = m_lines[std::size_t(id)];
+    if (l.line.vertices.empty())
+        return;
+    m_ends.insert(l.line.vertices.front(), id);
+    m_ends.insert(l.line.vertices.back(), id);
+}
+
+void LineChains::unfile(int id)
+{
+    Line const& l = m_lines[std::size_t(id)];
+    if (l.line.vertices.empty())
+        return;
+    m_ends.remove(l.line.vertices.front(), id);
+    m_ends.remove(l.line.vertices.back(), id);
+}
+
+void LineChains::connect()
+{
+    // A chain joined before stays as it is unless a new line meets one of
+    // its ends: chains never meet each other (but for closed ones, which
+    // take nothing), and every new line has a greater key than every chain,
+    // so the chains are the seeds up to the new lines.
+    // Lines are kept in key order, so ids order as keys do.
+    std::vector<int> touched;
+    bool const joinedBefore = !m_fresh.empty() && m_fresh.front() > 0;
+    for (int id : joinedBefore ? m_fresh : std::vector<int>()) {
+        Line const& f = m_lines[std::size_t(id)];
+        if (f.line.vertices.empty())
+            continue;
+        auto mark = [&](PointGrid::Entry const& e) {
+            if (!m_lines[std::size_t(e.id)].fresh)
+                touched.push_back(e.id);
+            return false;
+        };
+        m_ends.visitWithin(f.line.vertices.front(), mark);
+        m_ends.visitWithin(f.line.vertices.back(), mark);
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (int id : touched)
+        if (m_lines[std::size_t(id)].alive)
+            grow(id);
+    for (int id : m_fresh)
+        if (m_lines[std::size_t(id)].alive)
+            grow(id);
+    for (int id : m_fresh)
+        m_lines[std::size_t(id)].fresh = false;
+    m_fresh.clear();
+}
+
+int LineChains::earliestAt(Point const& end, int id) const
+{
+    int best = -1;
+    m_ends.visitWithin(end, [&](PointGrid::Entry const& e) {
+        if (e.id > id && (best < 0 || e.id < best))
+            best = e.id;
+        return false;
+    });
+    return best;
+}
+
+void LineChains::grow(int id)
+{
+    // The remaining line of smallest key with an end on an end of the chain;
+    // the seeds before this one are done, so their ids are smaller. What
+    // meets the end that did not move stays as it was.
+    int atFront = -2;
+    int atBack = -2;
+    for (;;) {
+        Line& s = m_lines[std::size_t(id)];
+        std::list<Point>& chain = s.line.vertices;
+        if (chain.empty())
+            return;
+        if (chain.size() >= 2 && same(chain.front(), chain.back()))
+            return;  // closed: it takes nothing more
+        if (atFront == -2)
+            atFront = earliestAt(chain.front(), id);
+        if (atBack == -2)
+            atBack = earliestAt(chain.back(), id);
+        int const best = atFront < 0 ? atBack : atBack < 0 ? atFront : std::min(atFront, atBack);
+        if (best < 0)
+            return;
+
+        Line& e = m_lines[std::size_t(best)];
+        unfile(best);
+        std::list<Point>& line = e.line.vertices;
+        bool const back = same(chain.back(), line.front()) || same(chain.back(), line.back());
+        m_ends.remove(back ? chain.back() : chain.front(), id);
+        if (same(chain.back(), line.front())) {
+            chain.splice(chain.end(), line, std::next(line.begin()), line.end());
+        } else if (same(chain.back(), line.back())) {
+            line.reverse();
+            chain.splice(chain.end(), line, std::next(line.begin()), line.end());
+        } else {
+            // Put in front: the chain takes the line's head fields and index.
+            if (same(chain.front(), line.front()))
+                line.reverse();
+            chain.pop_front();
+            chain.splice(chain.begin(), line);
+            std::list<Point> vertices;
+            vertices.swap(chain);
+            s.line = std::move(e.line);
+            s.line.vertices.swap(vertices);
+        }
+        std::list<Point>& grown = s.line.vertices;
+        m_ends.insert(back ? grown.back() : grown.front(), id);
+        e.alive = false;
+        e.line.vertices.clear();
+        // The end that moved is looked at again, and so is the other when
+        // its line is the one just taken.
+        (back ? atBack : atFront) = -2;
+        if (atFront == best)
+            atFront = -2;
+        if (atBack == best)
+            atBack = -2;
+    }
+}
+
+PolylineMap LineChains::take()
+{
+    PolylineMap out;
+    for (Line& l : m_lines)
+        if (l.alive)
+            out.emplace_hint(out.end(), l.key, std::move(l.line));
+    m_lines.clear();
+    m_fresh.clear();
+    m_ends.clear();
+    m_hasKey = false;
+    return out;
+}
+
+} // namespace DXF
+} // namespace ZelSystem

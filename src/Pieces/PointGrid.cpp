@@ -1,0 +1,186 @@
+#include "Pieces/PointGrid.h"
+
+#include "AssertionError.h"
+#include "Pieces/CellLevels.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ZelSystem {
+namespace DXF {
+
+namespace {
+
+// Cell indices stay well inside the range of int64.
+double const kLargestCellIndex = 4611686018427387904.0;  // 2^62
+
+} // namespace
+
+PointGrid::PointGrid(double tolerance) : m_tolerance(tolerance), m_cell(2.0 * tolerance)
+{
+    ZEL_ASSERT(tolerance > 0.0 && std::isfinite(m_cell));
+}
+
+std::size_t PointGrid::hash(Cell const& c)
+{
+    using CellLevels::mixBits;
+    return static_cast<std::size_t>(
+        mixBits(static_cast<std::uint64_t>(c.x) ^ mixBits(static_cast<std::uint64_t>(c.y) + c.exact)));
+}
+
+bool PointGrid::axisKey(double v, std::int64_t& key) const
+{
+    double const q = std::floor(v / m_cell);
+    if (std::fabs(q) < kLargestCellIndex) {
+        key = static_cast<std::int64_t>(q);
+        return false;
+    }
+    std::memcpy(&key, &v, sizeof key);
+    return true;
+}
+
+bool PointGrid::axisCells(double v, std::int64_t& key, int& from, int& to) const
+{
+    double const q = v / m_cell;
+    double const k = std::floor(q);
+    if (!(std::fabs(k) < kLargestCellIndex)) {
+        std::memcpy(&key, &v, sizeof key);
+        from = to = 0;
+        return true;
+    }
+    key = static_cast<std::int64_t>(k);
+    // A position within the tolerance lies at most half a cell away, give or
+    // take the rounding of the two quotients.
+    double const margin = std::fabs(q) * 4.5e-16 + 1e-9;
+    if (margin < 0.25) {
+        double const f = q - k;
+        from = f <= 0.5 + margin ? -1 : 0;
+        to = f >= 0.5 - margin ? 1 : 0;
+    } else {
+        from = -1;
+        to = 1;
+    }
+    return false;
+}
+
+bool PointGrid::cellOf(double x, double y, Cell& cell) const
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return false;
+    bool const ex = axisKey(x, cell.x);
+    bool const ey = axisKey(y, cell.y);
+    cell.exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
+    return true;
+}
+
+int PointGrid::findSlot(Cell const& c) const
+{
+    if (m_slots.empty())
+        return -1;
+    std::size_t const mask = m_slots.size() - 1;
+    for (std::size_t i = hash(c) & mask;; i = (i + 1) & mask) {
+        Slot const& s = m_slots[i];
+        if (!s.used)
+            return -1;
+        if (s.cell == c)
+            return int(i);
+    }
+}
+
+void PointGrid::grow()
+{
+    rehash(m_slots.empty() ? 64 : m_slots.size() * 2);
+}
+
+void PointGrid::reserve(std::size_t positions)
+{
+    std::size_t slots = 64;
+    while (slots < 2 * positions)
+        slots *= 2;
+    if (slots > m_slots.size())
+        rehash(slots);
+    m_nodes.reserve(positions);
+}
+
+void PointGrid::rehash(std::size_t slots)
+{
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.assign(slots, Slot{Cell{0, 0, 0}, -1, false});
+    std::size_t const mask = m_slots.size() - 1;
+    for (Slot const& s : old) {
+        if (!s.used)
+            continue;
+        std::size_t i = hash(s.cell) & mask;
+        while (m_slots[i].used)
+            i = (i + 1) & mask;
+        m_slots[i] = s;
+    }
+}
+
+int PointGrid::slotFor(Cell const& c)
+{
+    int const found = findSlot(c);
+    if (found >= 0)
+        return found;
+    if (2 * (m_used + 1) > m_slots.size())
+        grow();
+    std::size_t const mask = m_slots.size() - 1;
+    std::size_t i = hash(c) & mask;
+    while (m_slots[i].used)
+        i = (i + 1) & mask;
+    m_slots[i] = Slot{c, -1, true};
+    ++m_used;
+    return int(i);
+}
+
+void PointGrid::insert(double x, double y, int id)
+{
+    Cell cell;
+    if (!cellOf(x, y, cell))
+        return;
+    Slot& slot = m_slots[std::size_t(slotFor(cell))];
+    int n;
+    if (m_free >= 0) {
+        n = m_free;
+        m_free = m_nodes[std::size_t(n)].next;
+    } else {
+        n = int(m_nodes.size());
+        m_nodes.push_back(Node());
+    }
+    m_nodes[std::size_t(n)] = Node{Entry{x, y, id}, slot.first};
+    slot.first = n;
+}
+
+void PointGrid::remove(double x, double y, int id)
+{
+    Cell cell;
+    if (!cellOf(x, y, cell))
+        return;
+    int const slot = findSlot(cell);
+    if (slot < 0)
+        return;
+    int* link = &m_slots[std::size_t(slot)].first;
+    while (*link >= 0) {
+        Node& node = m_nodes[std::size_t(*link)];
+        if (node.entry.id == id && node.entry.x == x && node.entry.y == y) {
+            int const gone = *link;
+            *link = node.next;
+            m_nodes[std::size_t(gone)].next = m_free;
+            m_free = gone;
+            return;
+        }
+        link = &node.next;
+    }
+}
+
+void PointGrid::clear()
+{
+    m_slots.clear();
+    m_used = 0;
+    m_nodes.clear();
+    m_free = -1;
+}
+
+} // namespace DXF
+} // namespace ZelSystem

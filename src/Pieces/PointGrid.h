@@ -1,0 +1,131 @@
+#pragma once
+// Positions filed in square cells, for lookups within a tolerance that do not
+// walk every filed position. A cell is twice the tolerance wide, so the
+// positions within the tolerance of a point lie in its cell or in the
+// neighbouring cells on the sides it lies nearer to.
+#include "DXFRecords.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ZelSystem {
+namespace DXF {
+
+class PointGrid {
+public:
+    struct Entry {
+        double x;
+        double y;
+        int id;
+    };
+
+    // tolerance > 0 and finite, else AssertionError.
+    explicit PointGrid(double tolerance);
+
+    double tolerance() const { return m_tolerance; }
+
+    // A position with a coordinate that is not finite is not filed: it is
+    // within no tolerance of anything.
+    void insert(double x, double y, int id);
+    void insert(Point const& p, int id) { insert(p.x, p.y, id); }
+    // Removes the entry filed with exactly this position and id, if any.
+    void remove(double x, double y, int id);
+    void remove(Point const& p, int id) { remove(p.x, p.y, id); }
+    void clear();
+    // Room for this many positions without growing the cell table.
+    void reserve(std::size_t positions);
+
+    // Calls f(entry) for the entries of the cells around (x, y): every entry
+    // within the tolerance is among them. Stops when f returns true and then
+    // returns true.
+    template <class F>
+    bool visitNear(double x, double y, F&& f) const;
+
+    // Calls f(entry) for each entry within the tolerance of p on both axes
+    // (isSamePos with the tolerance), until f returns true.
+    template <class F>
+    bool visitWithin(Point const& p, F&& f) const
+    {
+        double const t = m_tolerance;
+        return visitNear(p.x, p.y, [&](Entry const& e) {
+            if (std::abs(e.x - p.x) <= t && std::abs(e.y - p.y) <= t)
+                return f(e);
+            return false;
+        });
+    }
+
+    // Whether some filed position lies within the tolerance of p.
+    bool hasWithin(Point const& p) const
+    {
+        return visitWithin(p, [](Entry const&) { return true; });
+    }
+
+private:
+    struct Cell {
+        std::int64_t x;
+        std::int64_t y;
+        unsigned char exact;  // bit 0: x is a coordinate's bits, bit 1: y is
+        bool operator==(Cell const& o) const { return x == o.x && y == o.y && exact == o.exact; }
+    };
+    // One slot of the open-addressed cell table: the cell and the first of
+    // its entries (-1: none now); an unused slot has used false.
+    struct Slot {
+        Cell cell;
+        int first;
+        bool used;
+    };
+    struct Node {
+        Entry entry;
+        int next;
+    };
+
+    // The key of a coordinate on one axis. Where cells no longer resolve the
+    // coordinate (its spacing of doubles exceeds the tolerance many times),
+    // the key is the coordinate's bits: positions that far out are within the
+    // tolerance only when equal.
+    bool axisKey(double v, std::int64_t& key) const;
+    // The key of v and the neighbouring cells (offsets from, to) that may
+    // hold positions within the tolerance of v: only the nearer neighbour.
+    bool axisCells(double v, std::int64_t& key, int& from, int& to) const;
+    bool cellOf(double x, double y, Cell& cell) const;
+    static std::size_t hash(Cell const& c);
+    int findSlot(Cell const& c) const;  // -1 when the cell has no slot
+    int slotFor(Cell const& c);         // makes one when needed
+    void grow();
+    void rehash(std::size_t slots);
+
+    double m_tolerance;
+    double m_cell;
+    std::vector<Slot> m_slots;  // size a power of two, at most half used
+    std::size_t m_used = 0;
+    std::vector<Node> m_nodes;
+    int m_free = -1;            // removed nodes, for reuse
+};
+
+template <class F>
+bool PointGrid::visitNear(double x, double y, F&& f) const
+{
+    if (m_used == 0 || !std::isfinite(x) || !std::isfinite(y))
+        return false;
+    std::int64_t kx, ky;
+    int fromX, toX, fromY, toY;
+    bool const ex = axisCells(x, kx, fromX, toX);
+    bool const ey = axisCells(y, ky, fromY, toY);
+    unsigned char const exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
+    for (int i = fromX; i <= toX; ++i) {
+        for (int j = fromY; j <= toY; ++j) {
+            int const slot = findSlot(Cell{kx + i, ky + j, exact});
+            if (slot < 0)
+                continue;
+            for (int n = m_slots[std::size_t(slot)].first; n >= 0; n = m_nodes[std::size_t(n)].next)
+                if (f(m_nodes[std::size_t(n)].entry))
+                    return true;
+        }
+    }
+    return false;
+}
+
+} // namespace DXF
+} // namespace ZelSystem

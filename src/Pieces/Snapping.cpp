@@ -1,0 +1,300 @@
+#include "Pieces/Snapping.h"
+
+#include "AssertionError.h"
+#include "Pieces/LineGeometry.h"
+#include "Pieces/OutlineIndex.h"
+#include "Pieces/PolylineSets.h"
+#include "Pieces/SegmentPairs.h"
+#include "Pieces/SewingLines.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <iterator>
+#include <vector>
+
+namespace ZelSystem {
+namespace DXF {
+
+namespace {
+
+double const kSamePoint = 1e-12;
+// A sewing line whose ends lie closer than this (squared) is closed.
+double const kClosedLine = 0.001;
+// A foot this close to its end on both axes is the end itself.
+double const kFootIsEnd = 0.1;
+
+bool same(Point const& a, Point const& b)
+{
+    return isSamePos(a, b, kSamePoint);
+}
+
+double snappingDistance(double tolerance)
+{
+    return std::max(0.01, 0.01 * tolerance);
+}
+
+double reachOf(double tolerance)
+{
+    return std::max(0.1, tolerance);
+}
+
+// The crossing guard's test of two segments of one line.
+bool pairFails(Point const& A, Point const& B, Point const& C, Point const& D)
+{
+    if (same(D, B))
+        return true;
+    if (!Inter_Possible(A, B, C, D))
+        return false;
+    if (Para_Ligne(A, B, C, D))
+        return Colineaire(A, B, C) && (Exclusivement_Entre(A, C, B) || Exclusivement_Entre(A, D, B));
+    Point I;
+    Inter_Ligne(A, B, C, D, I);
+    if (Exclusivement_Entre(A, I, B))
+        return same(I, C) || same(I, D) || Exclusivement_Entre(C, I, D);
+    return Exclusivement_Entre(C, I, D) && (same(I, A) || same(I, B));
+}
+
+// An end beside an outline vertex takes the vertex's place: the nearest
+// vertex closer than the snapping distance (the first scanned of equals).
+void snapToVertex(PolylineMap const& outline, Point& end, double snap)
+{
+    Point const* best = nullptr;
+    double bestDistance = 0.0;
+    for (auto const& kv : outline) {
+        if (kv.second.vertices.size() < 2)
+            continue;
+        for (Point const& v : kv.second.vertices) {
+            double const d = distancePoint2Point(&end, &v);
+            if (d < snap && (!best || d < bestDistance)) {
+                best = &v;
+                bestDistance = d;
+            }
+        }
+    }
+    if (best) {
+        end.x = best->x;
+        end.y = best->y;
+    }
+}
+
+// One end of the single sewing line on its way into the outline.
+struct EndWork {
+    bool dealt = false;     // it goes into the outline, unless refused
+    bool extended = false;  // beyond the snapping distance: the guard decides
+    bool foot = false;      // the new vertex is a foot point, the line's new end
+    Point vertex;           // what goes into the outline
+    std::list<Point>::iterator b;  // the segment's second vertex
+};
+
+std::list<Point>::iterator vertexAt(PolylineMap& outline, int key, int position)
+{
+    std::list<Point>& v = outline[key].vertices;
+    return std::next(v.begin(), position);
+}
+
+} // namespace
+
+void linePoints(PolylineMap& outline, Point p1, Point p2, double& d1, double& d2, sewPTobordP& r1, sewPTobordP& r2)
+{
+    for (auto& kv : outline) {
+        std::list<Point>& v = kv.second.vertices;
+        if (v.size() < 2)
+            continue;
+        int i = 1;
+        for (auto a = v.begin(), b = std::next(a); b != v.end(); ++a, ++b, ++i) {
+            Point& A = *a;
+            Point& B = *b;
+            double const dl1 = distancePoint2Line(&p1, &A, &B);
+            double const dl2 = distancePoint2Line(&p2, &A, &B);
+            bool hit1 = false;
+            bool hit2 = false;
+            for (Point* end : {&A, &B}) {
+                if (same(p1, *end)) {
+                    markSewingEnd(*end);
+                    hit1 = true;
+                }
+                if (same(p2, *end)) {
+                    markSewingEnd(*end);
+                    hit2 = true;
+                }
+            }
+            if (hit1)
+                r1.onVertex = true;
+            if (hit2)
+                r2.onVertex = true;
+            double const len = distancePoint2Point(&A, &B);
+            if (!hit1 && dl1 <= d1 && distancePoint2Point(&p1, &A) < len && distancePoint2Point(&p1, &B) < len) {
+                d1 = dl1;
+                r1.segmentStart = i - 1;
+                r1.segmentEnd = i;
+                r1.polylineKey = kv.first;
+            }
+            if (!hit2 && dl2 < d2 && distancePoint2Point(&p2, &A) < len && distancePoint2Point(&p2, &B) < len) {
+                d2 = dl2;
+                r2.segmentStart = i - 1;
+                r2.segmentEnd = i;
+                r2.polylineKey = kv.first;
+            }
+        }
+    }
+}
+
+bool isPolygone(PolylineMap lines, Point first, Point last)
+{
+    std::vector<Point> L;
+    if (!lines.empty())
+        L.assign(lines.begin()->second.vertices.begin(), lines.begin()->second.vertices.end());
+    if (L.empty() || !same(first, L.front()))
+        L.insert(L.begin(), first);
+    if (!same(L.back(), last))
+        L.push_back(last);
+    if (L.size() < 3)
+        return true;
+    // Up to the first segment that returns to the start.
+    std::size_t segments = L.size() - 1;
+    for (std::size_t k = 0; k + 1 < L.size(); ++k) {
+        if (same(L[k + 1], L.front())) {
+            segments = k + 1;
+            break;
+        }
+    }
+    return !anyPairFails(L, segments,
+                         [&L](std::size_t i, std::size_t j) { return pairFails(L[i], L[i + 1], L[j], L[j + 1]); });
+}
+
+void oneSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, double tolerance)
+{
+    if (sewingLines.empty())
+        return;
+    std::list<Point>& line = sewingLines.begin()->second.vertices;
+    if (line.size() < 2 || squareDistancePoint(line.front(), line.back()) < kClosedLine)
+        return;
+    double const snap = snappingDistance(tolerance);
+    double const reach = reachOf(tolerance);
+    snapToVertex(outline, line.front(), snap);
+    snapToVertex(outline, line.back(), snap);
+    Point const s0 = line.front();
+    Point const sn = line.back();
+
+    double d[2] = {DBL_MAX, DBL_MAX};
+    sewPTobordP r[2];
+    linePoints(outline, s0, sn, d[0], d[1], r[0], r[1]);
+
+    EndWork work[2];
+    for (int e = 0; e < 2; ++e) {
+        Point const& end = e == 0 ? s0 : sn;
+        EndWork& w = work[e];
+        w.dealt = !r[e].onVertex && r[e].segmentEnd >= 1 && d[e] < reach;
+        if (!w.dealt)
+            continue;
+        auto a = vertexAt(outline, r[e].polylineKey, r[e].segmentStart);
+        w.b = std::next(a);
+        w.vertex = end;
+        if (d[e] < snap)
+            continue;
+        w.extended = true;
+        Point const F = droopPointInLine(*a, *w.b, end);
+        if (!isSamePos(F, end, kFootIsEnd)) {
+            w.vertex = F;
+            w.foot = true;
+        }
+    }
+
+    // The crossing guard: each extension on its own against the line as
+    // drawn, then both together.
+    bool ok[2] = {true, true};
+    if (work[0].extended)
+        ok[0] = isPolygone(sewingLines, work[0].vertex, sn);
+    if (work[1].extended)
+        ok[1] = isPolygone(sewingLines, s0, work[1].vertex);
+    if (work[0].extended && work[1].extended && ok[0] && ok[1] &&
+        !isPolygone(sewingLines, work[0].vertex, work[1].vertex))
+        ok[0] = ok[1] = false;
+    bool in[2];
+    for (int e = 0; e < 2; ++e)
+        in[e] = work[e].dealt && ok[e];
+
+    // Into the outline, each between the ends of its own segment; two in one
+    // segment from the one farther from its second vertex.
+    if (in[0] && in[1] && r[0].polylineKey == r[1].polylineKey && work[0].b == work[1].b) {
+        double const far0 = squareDistancePoint(work[0].vertex, *work[0].b);
+        double const far1 = squareDistancePoint(work[1].vertex, *work[1].b);
+        int const firstIn = far0 > far1 ? 0 : 1;
+        std::list<Point>& v = outline[r[0].polylineKey].vertices;
+        v.insert(work[0].b, work[firstIn].vertex);
+        v.insert(work[0].b, work[1 - firstIn].vertex);
+    } else {
+        for (int e = 0; e < 2; ++e)
+            if (in[e])
+                outline[r[e].polylineKey].vertices.insert(work[e].b, work[e].vertex);
+    }
+    if (in[0] && work[0].foot)
+        line.push_front(work[0].vertex);
+    if (in[1] && work[1].foot)
+        line.push_back(work[1].vertex);
+}
+
+void multiSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, double tolerance)
+{
+    double const snap = snappingDistance(tolerance);
+    OutlineIndex index(outline, snap);
+    for (auto& kv : sewingLines) {
+        std::list<Point>& line = kv.second.vertices;
+        if (line.size() < 2 || squareDistancePoint(line.front(), line.back()) < kClosedLine)
+            continue;
+        for (Point* end : {&line.front(), &line.back()}) {
+            int const v = index.nearVertex(*end);
+            if (v >= 0) {
+                end->x = index.vertex(v).x;
+                end->y = index.vertex(v).y;
+            }
+        }
+        Point const ends[2] = {line.front(), line.back()};
+        OutlineIndex::Hit const hit[2] = {index.search(ends[0], true), index.search(ends[1], false)};
+        bool in[2];
+        for (int e = 0; e < 2; ++e)
+            in[e] = !hit[e].onVertex && hit[e].segment >= 0 && hit[e].distance < snap;
+        if (in[0] && in[1] && hit[0].segment == hit[1].segment) {
+            Point const& B = index.vertex(index.next(hit[0].segment));
+            int const firstIn = squareDistancePoint(ends[0], B) > squareDistancePoint(ends[1], B) ? 0 : 1;
+            int const n = index.insertAfter(hit[0].segment, ends[firstIn]);
+            index.insertAfter(n, ends[1 - firstIn]);
+        } else {
+            for (int e = 0; e < 2; ++e)
+                if (in[e])
+                    index.insertAfter(hit[e].segment, ends[e]);
+        }
+    }
+    index.writeTo(outline);
+}
+
+void sewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, double tolerance, bool closeOne)
+{
+    char const* const signature = "void ZelSystem::DXF::sewPointToBorderPoint(ZelSystem::DXF::PolylineMap&, "
+                                  "ZelSystem::DXF::PolylineMap&, double, bool)";
+    std::vector<Polyline> chains = resetPolyline(outline);
+    ZEL_ASSERT_AS(chains.size() == 1 && !chains.front().vertices.empty(), signature);
+    Polyline& chain = chains.front();
+    chain.vertices.push_back(chain.vertices.front());
+    outline.clear();
+    outline[chain.index] = chain;
+
+    connectLine(sewingLines);
+    deleteOverPointInSewAndOutline(outline, sewingLines);
+
+    if (closeOne && sewingLines.size() == 1) {
+        std::list<Point>& v = sewingLines.begin()->second.vertices;
+        if (v.size() >= 2 && same(v.front(), v.back())) {
+            v.pop_back();
+            v.back().kind = 0;
+        }
+    }
+
+    if (sewingLines.size() == 1)
+        oneSewPointToBorderPoint(outline, sewingLines, tolerance);
+    else if (sewingLines.size() > 1)
+        multiSewPointToBorderPoint(outline, sewingLines, tolerance);
+}
+
+} // namespace DXF
+} // namespace ZelSystem

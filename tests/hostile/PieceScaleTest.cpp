@@ -1,0 +1,230 @@
+// Blocks far larger than any real pattern: a cut line of 100 000 segments,
+// tens of thousands of sewing lines. Every block-wide lookup of piece
+// construction goes by position, so each case stays linear; the benchmark
+// (bench/PiecesBench) times the same cases.
+#include "AssertionError.h"
+#include "Pieces/PolylineSets.h"
+#include "Pieces/SewingLines.h"
+#include "Pieces/Snapping.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace ZelSystem::DXF;
+
+namespace {
+
+int const kSegments = 100000;
+int const kSewingLines = 20000;
+
+Polyline segment(int index, double x0, double y0, double x1, double y1)
+{
+    Polyline p;
+    p.layer = 1;
+    p.index = index;
+    p.vertices = {Point(x0, y0), Point(x1, y1)};
+    return p;
+}
+
+Point onCircle(int k, int n)
+{
+    double const a = 2.0 * M_PI * (k % n) / n;
+    return Point(50.0 * std::cos(a), 50.0 * std::sin(a));
+}
+
+// A closed cut line of n two-vertex polylines, head to tail; every other one
+// drawn backwards when asked, filed under keys in a shuffled order when asked.
+PolylineMap circle(int n, bool alternate, bool shuffled)
+{
+    std::vector<int> keys(std::size_t(n), 0);
+    for (int k = 0; k < n; ++k)
+        keys[std::size_t(k)] = 2 * k;
+    if (shuffled) {
+        unsigned s = 99;
+        for (int k = n - 1; k > 0; --k) {
+            s = s * 1103515245u + 12345u;
+            std::swap(keys[std::size_t(k)], keys[std::size_t((s >> 8) % unsigned(k + 1))]);
+        }
+    }
+    PolylineMap m;
+    for (int k = 0; k < n; ++k) {
+        Point a = onCircle(k, n), b = onCircle(k + 1, n);
+        if (alternate && k % 2)
+            std::swap(a, b);
+        m[keys[std::size_t(k)]] = segment(keys[std::size_t(k)], a.x, a.y, b.x, b.y);
+    }
+    return m;
+}
+
+// An open run whose entries, in key order, grow the chain at alternate
+// ends: the chain is turned round at nearly every step.
+PolylineMap bothEnds(int n)
+{
+    PolylineMap m;
+    int const mid = n / 2;
+    for (int i = 0; i < n; ++i) {
+        int const k = i % 2 ? mid - (i + 1) / 2 : mid + i / 2;
+        m[i] = segment(i, k, (k % 3) * 0.5, k + 1, ((k + 1) % 3) * 0.5);
+    }
+    return m;
+}
+
+PolylineMap rectangle(double w, double h)
+{
+    PolylineMap m;
+    Polyline p;
+    p.layer = 1;
+    p.vertices = {Point(0, 0), Point(w, 0), Point(w, h), Point(0, h), Point(0, 0)};
+    m[0] = p;
+    return m;
+}
+
+} // namespace
+
+TEST(PieceScale, CutLineOfTwoVertexPolylines)
+{
+    for (bool alternate : {false, true}) {
+        for (bool shuffled : {false, true}) {
+            PolylineMap m = circle(kSegments, alternate, shuffled);
+            std::vector<Polyline> const r = resetPolyline(m);
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r.front().vertices.size(), std::size_t(kSegments)) << alternate << shuffled;
+        }
+    }
+}
+
+TEST(PieceScale, ChainTurnedAtEveryStep)
+{
+    PolylineMap m = bothEnds(kSegments);
+    std::vector<Polyline> const r = resetPolyline(m);
+    EXPECT_EQ(r.front().vertices.size(), std::size_t(kSegments) + 1);
+}
+
+TEST(PieceScale, SewingLineOfManyLinesJoinedAndSnapped)
+{
+    // A zigzag of 100 000 LINEs along the bottom edge, head to tail: one
+    // sewing line, whose ends are snapped and extended.
+    PolylineMap outline = rectangle(kSegments * 0.1 + 10, 100);
+    PolylineMap sewing;
+    double const y[2] = {1.0, 2.0};
+    for (int k = 0; k < kSegments; ++k) {
+        double const y0 = k == 0 ? 0.005 : y[k % 2];
+        double const y1 = k + 1 == kSegments ? 0.5 : y[(k + 1) % 2];
+        sewing[k] = segment(k, 1 + k * 0.1, y0, 1 + (k + 1) * 0.1, y1);
+    }
+    sewPointToBorderPoint(outline, sewing, 1.0, false);
+    ASSERT_EQ(sewing.size(), 1u);
+    EXPECT_EQ(sewing.begin()->second.vertices.size(), std::size_t(kSegments) + 2);
+    EXPECT_EQ(outline.begin()->second.vertices.size(), 7u);
+}
+
+TEST(PieceScale, ManySewingLinesNearOneEdge)
+{
+    PolylineMap outline = rectangle(kSewingLines * 0.1 + 10, 100);
+    PolylineMap sewing;
+    for (int k = 0; k < kSewingLines; ++k)
+        sewing[k] = segment(k, 1 + k * 0.1, 0.005, 1.05 + k * 0.1, 0.006 + (k % 2) * 0.01);
+    sewPointToBorderPoint(outline, sewing, 1.0, false);
+    EXPECT_EQ(sewing.size(), std::size_t(kSewingLines));
+    EXPECT_EQ(outline.begin()->second.vertices.size(), 5u + kSewingLines + kSewingLines / 2);
+}
+
+TEST(PieceScale, SewingLinesCutAlongABigOutline)
+{
+    // Each sewing line runs along one edge of a 100 000-segment outline and
+    // leaves it again: cut there, and its pieces joined again.
+    PolylineMap outline;
+    Polyline ring;
+    for (int k = 0; k <= kSegments; ++k)
+        ring.vertices.push_back(onCircle(k, kSegments));
+    outline[0] = ring;
+    PolylineMap sewing;
+    for (int k = 0; k < kSewingLines; ++k) {
+        Polyline p;
+        p.index = k;
+        int const v = k * (kSegments / kSewingLines);
+        Point const a = onCircle(v, kSegments), b = onCircle(v + 1, kSegments);
+        p.vertices = {Point(a.x * 0.9, a.y * 0.9), a, b, Point(b.x * 0.9, b.y * 0.9)};
+        sewing[k] = p;
+    }
+    deleteOverPointInSewAndOutline(outline, sewing);
+    EXPECT_EQ(sewing.size(), std::size_t(2 * kSewingLines));
+}
+
+TEST(PieceScale, SewingLinesRepeatedByInternalLines)
+{
+    PolylineMap sewing, internal;
+    for (int k = 0; k < kSewingLines; ++k) {
+        sewing[k] = segment(k, k, 0, k, 1);
+        Polyline i = segment(k, k, 1, k + 0.5, 0.5);
+        i.vertices.push_back(Point(k, 0));
+        internal[k] = i;
+    }
+    deleteOverPointInSewAndinternalline(sewing, internal);
+    EXPECT_TRUE(sewing.empty());
+    EXPECT_EQ(internal.begin()->second.vertices.size(), 4u);
+}
+
+TEST(PieceScale, SewingLinesMovedToTheInternalLines)
+{
+    PolylineMap sewing, internal;
+    for (int k = 0; k < kSewingLines; ++k) {
+        sewing[3 * k] = segment(3 * k, k, 0, k, 1);
+        internal[3 * k + 1] = segment(3 * k + 1, k, 0, k + 0.5, 0.5);
+    }
+    sewingLinesToInternalLine(sewing, internal);
+    EXPECT_EQ(sewing.size(), 1u);
+    EXPECT_EQ(internal.size(), std::size_t(kSewingLines) * 2 - 1 - (kSewingLines - 1));
+}
+
+TEST(PieceScale, AbsurdCoordinatesNeitherCrashNorHang)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const values[] = {0.0, 1.0, -3.5, 1e300, -1e300, 1.7e308, 1e-300, 4.9e-324, inf, -inf, nan, 1e154, 2e154};
+    unsigned s = 7;
+    auto pick = [&] {
+        s = s * 1103515245u + 12345u;
+        return values[(s >> 8) % (sizeof values / sizeof values[0])];
+    };
+    int raised = 0;
+    for (int round = 0; round < 300; ++round) {
+        PolylineMap outline, sewing, internal;
+        for (int k = 0; k < 6; ++k) {
+            outline[k] = segment(k, pick(), pick(), pick(), pick());
+            sewing[10 + k] = segment(10 + k, pick(), pick(), pick(), pick());
+            sewing[10 + k].vertices.push_back(Point(pick(), pick()));
+            internal[20 + k] = sewing[10 + k];
+        }
+        // A ring of absurd points chains; random ends rarely do.
+        PolylineMap ring;
+        Point first(pick(), pick()), a = first;
+        for (int k = 0; k < 5; ++k) {
+            Point b = k == 4 ? first : Point(pick(), pick());
+            ring[k] = segment(k, a.x, a.y, b.x, b.y);
+            a = b;
+        }
+        for (PolylineMap* o : {&outline, &ring}) {
+            PolylineMap out = *o, sew = sewing, in = internal;
+            try {
+                deleteOverPointInSewAndinternalline(sew, in);
+                sewPointToBorderPoint(out, sew, pick(), round % 2 == 0);
+            } catch (ZelSystem::AssertionError const&) {
+                ++raised;
+            }
+            PolylineMap single = sewing;
+            single.erase(std::next(single.begin()), single.end());
+            PolylineMap out2 = *o;
+            try {
+                sewPointToBorderPoint(out2, single, pick(), false);
+            } catch (ZelSystem::AssertionError const&) {
+                ++raised;
+            }
+            sewingLinesToInternalLine(sew, in);
+        }
+    }
+    EXPECT_GT(raised, 0);
+}
