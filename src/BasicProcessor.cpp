@@ -101,12 +101,14 @@ void BasicProcessor::onEndBlock(ParseState const&)
     currentTexts = sections.empty() ? nullptr : &sections.back().texts;
 }
 
-void BasicProcessor::onBeginPolyline(ParseState const& state)
+void BasicProcessor::onBeginPolyline(ParseState const& state) { beginPolyline(state, state.layer); }
+
+void BasicProcessor::beginPolyline(ParseState const& state, int layer)
 {
     if (!currentPolylines)
         return;
     Polyline polyline;
-    polyline.layer = state.layer;
+    polyline.layer = layer;
     polyline.flags = state.flags;
     polyline.index = runningIndex++;
     currentPolylines->push_back(polyline);

@@ -39,6 +39,9 @@ public:
 
     // No list of a block or polyline stays current.
     void closeBlockLevel();
+    // Starts a polyline of the given layer in the current block, under the
+    // next running index.
+    void beginPolyline(ParseState const& state, int layer);
     // Empties the tree and every current list, for a new import.
     void clearTree();
     // Hands a block's polylines of two or more vertices to the editor as

@@ -1,15 +1,13 @@
 #pragma once
 #include "BasicProcessor.h"
+#include "PanelOptions.h"
 
-#include <QPointer>
 #include <QString>
 
 class QTextCodec;
 
 namespace ZelSystem {
 namespace DXF {
-
-class DXFOptionsWidget;
 
 // "DXF-Basic": every block with a polyline becomes a piece of corner
 // contours, internal lines and texts. The ENTITIES section counts as one
@@ -28,8 +26,7 @@ public:
     void onEndSection(ParseState const& state) override;
 
 protected:
-    // Owned; the host may reparent and delete it first.
-    QPointer<DXFOptionsWidget> panel;
+    PanelOptions options;
     QTextCodec* codec;
     double unitScale;
     double scale;
@@ -37,8 +34,6 @@ protected:
     QString fileName;
 
 private:
-    // Last unit read from the panel, for when the panel is gone.
-    Unit unit;
     // Polyline list of the open "ENTITIES" block, else null.
     std::list<Polyline>* entitiesPolylines;
 };

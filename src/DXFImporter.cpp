@@ -5,6 +5,8 @@
 #include "BasicProcessor.h"
 #include "ImportMessages.h"
 #include "Nester/NesterProcessor.h"
+#include "Pattern/AAMAProcessor.h"
+#include "Pattern/TIIPProcessor.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -43,8 +45,8 @@ FormatRow const kFormats[] = {
     {"DXF-NESTER", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF File (*.dxf)\n"), "dxf_nester", 49, &make<DXF::NesterProcessor>},
     {"DXF-AAMA",
      QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF AAMA File (*.dxf *.aam)\nDXF File (*.dxf)\nDXF AAMA File (*.aam)\n"),
-     "dxf_aama", 50, nullptr},
-    {"DXF-TIIP", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF-TIIP (*.dxf)"), "dxf_tiip", 51, nullptr},
+     "dxf_aama", 50, &make<DXF::AAMAProcessor>},
+    {"DXF-TIIP", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF-TIIP (*.dxf)"), "dxf_tiip", 51, &make<DXF::TIIPProcessor>},
     {"DXF-Basic", QT_TRANSLATE_NOOP("ZelSystem::DXFImporter", "DXF-Basic (*.dxf)"), "dxf_basic", 52,
      &make<DXF::BasicProcessored>},
 };

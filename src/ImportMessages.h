@@ -39,4 +39,7 @@ private:
 // setKind the composer's kind is set to 3 first.
 void emitImportMessage(int level, char const* text, bool setKind);
 
+// Reports an import's progress, a whole percentage, to the host.
+void reportImportProgress(int percent);
+
 } // namespace ZelSystem

@@ -73,11 +73,6 @@ constexpr short kStatusBadFlag = 8002;
 // The host log level of skipped inserts, as the rule table's lines.
 constexpr int kLogLevel = 2;
 
-void reportProgress(int percent)
-{
-    ZelApplication::instance()->mainWindow()->progressReporter()->reportProgress(0x80000, percent);
-}
-
 QString decodeWith(QTextCodec* codec, std::string const& text)
 {
     QByteArray const bytes(text.data(), int(text.size()));
@@ -312,7 +307,7 @@ QString NesterProcessor::decode(std::string const& text) const { return decodeWi
 
 bool NesterProcessor::buildDocument(Document& document)
 {
-    reportProgress(5);
+    reportImportProgress(5);
     short status = 0;
     drawing = document.drawing();
     // The fabric belonged to the drawing held before.
@@ -328,21 +323,21 @@ bool NesterProcessor::buildDocument(Document& document)
         return false;
 
     // The parameters first: a file its marker refuses changes nothing.
-    reportProgress(10);
+    reportImportProgress(10);
     createBlockText();
-    reportProgress(20);
+    reportImportProgress(20);
     createBlockData();
-    reportProgress(30);
+    reportImportProgress(30);
     createInsertData();
-    reportProgress(40);
+    reportImportProgress(40);
     Placer_Pieces_Insert_Dans_Tissu(document);
-    reportProgress(90);
+    reportImportProgress(90);
 
     drawing->Refaire_La_Table_En_Mono_Layer(layer, &status);
     ZEL_ASSERT(status == 0);
     TableLayerCutDownCommand::Update_Nb_A_Placer_Layer_Tissu(drawing.get(), fabric, layer, &status);
     ZEL_ASSERT(status == 0);
-    reportProgress(100);
+    reportImportProgress(100);
     return true;
 }
 

@@ -1,0 +1,262 @@
+#include "Pattern/PatternProcessor.h"
+
+#include "DXFOptionsWidget.h"
+#include "Grading/RuleTable.h"
+#include "ImportMessages.h"
+#include "Pattern/PendingPieceBuilder.h"
+#include "Pattern/PolylineSetIndex.h"
+
+#include "ZelCore/ZelApplication.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTextCodec>
+#include <cmath>
+
+namespace ZelSystem {
+namespace DXF {
+
+namespace {
+
+// Grain angles this close to 0 count as none.
+double const kNoRotation = 1e-12;
+
+// A piece's three polyline sets while a block is sorted.
+struct PieceSets {
+    explicit PieceSets(DxfPieces& piece)
+        : outline(piece.outline), sewing(piece.sewingLines), internal(piece.internalLines)
+    {
+    }
+    PolylineSetIndex outline;
+    PolylineSetIndex sewing;
+    PolylineSetIndex internal;
+};
+
+// A LINE as a polyline of its two ends, through the notches between them.
+Polyline lineToPolyline(Line const& line, LineNotches const& lineNotches)
+{
+    Polyline polyline;
+    polyline.layer = 0;
+    polyline.rule = 0;
+    polyline.flag = false;
+    polyline.flags = -1;
+    polyline.index = line.index;
+    polyline.vertices.push_back(line.start);
+    auto notches = lineNotches.find(&line);
+    if (notches != lineNotches.end())
+        polyline.vertices.insert(polyline.vertices.end(), notches->second.begin(), notches->second.end());
+    polyline.vertices.push_back(line.end);
+    return polyline;
+}
+
+// The lines of a block by layer: cut line, sewing lines, internal lines,
+// mirror line and grain angle.
+void dealLine(Block const& block, DxfPieces& piece, PieceSets& sets, LineNotches const& notches)
+{
+    for (Line const& line : block.lines) {
+        switch (line.layer) {
+        case 1:
+            sets.outline.add(lineToPolyline(line, notches));
+            break;
+        case 14:
+            sets.sewing.add(lineToPolyline(line, notches));
+            break;
+        case 6:
+            piece.mirrorLine = line;
+            break;
+        case 7:
+            if (std::fabs(piece.rotation) <= kNoRotation) {
+                // A grain line without a direction leaves the piece without one.
+                double const angle = std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
+                if (std::isfinite(angle))
+                    piece.rotation = angle;
+            } else {
+                sets.internal.add(lineToPolyline(line, notches));
+            }
+            break;
+        case 5:
+        case 84:
+        case 85:
+        case 86:
+        case 87:
+        case 100:
+            break;
+        default:
+            sets.internal.add(lineToPolyline(line, notches));
+        }
+    }
+}
+
+// The polylines of a block by layer; refinements take the place of the
+// polyline they refine.
+void dealPolyline(Block& block, PieceSets& sets)
+{
+    // The tree is not read after the build: its polylines move into the sets.
+    for (Polyline& polyline : block.polylines) {
+        switch (polyline.layer) {
+        case 1:
+            sets.outline.add(std::move(polyline));
+            break;
+        case 14:
+            sets.sewing.add(std::move(polyline));
+            break;
+        case 84:
+            sets.outline.refine(std::move(polyline));
+            break;
+        case 85:
+        case 86:
+            sets.internal.refine(std::move(polyline));
+            break;
+        case 87:
+            sets.sewing.refine(std::move(polyline));
+            break;
+        case 5:
+        case 7:
+        case 100:
+            break;
+        case 8:
+            if (!sets.outline.liesOver(polyline))
+                sets.internal.add(std::move(polyline));
+            break;
+        default:
+            sets.internal.add(std::move(polyline));
+        }
+    }
+}
+
+} // namespace
+
+PatternProcessor::PatternProcessor(char const* key, char const* context)
+    : BasicProcessor(), options(false), codec(nullptr), currentPunchHoles(nullptr), unitScale(1.0), scale(1.0),
+      pointTolerance(0.001), fileName(), m_key(key), m_context(context)
+{
+    QStringList const stored = PanelOptions::stored(m_key);
+    if (stored.size() == 4)
+        options.restore(stored.at(0), stored.at(1));
+}
+
+PatternProcessor::~PatternProcessor() = default;
+
+QWidget* PatternProcessor::optionsPanel() { return options.widget(); }
+
+bool PatternProcessor::initProcessing(QIODevice&, QString const& name)
+{
+    // A processor may serve a second import: it starts from an empty tree.
+    clearTree();
+    lineNotches.clear();
+    currentPunchHoles = nullptr;
+
+    Unit const unit = options.unit();
+    double const s = options.scale();
+    QStringList stored;
+    stored << QStringLiteral("%1").arg(int(unit)) << PanelOptions::scaleText(s)
+           << QLatin1String(options.importSewingLine() ? "1" : "0") << QLatin1String(options.points() ? "1" : "0");
+    PanelOptions::store(m_key, stored);
+
+    codec = ZelApplication::instance()->codecForCompat();
+    if (!codec)
+        codec = QTextCodec::codecForName("ISO-8859-1");
+    scale = s;
+    unitScale = s * PanelOptions::unitFactor(unit);
+    fileName = name;
+    return true;
+}
+
+void PatternProcessor::onBeginBlock(ParseState const& state)
+{
+    BasicProcessor::onBeginBlock(state);
+    currentPunchHoles = currentBlocks && !currentBlocks->empty() ? &currentBlocks->back().punchHoles : nullptr;
+}
+
+void PatternProcessor::onEndBlock(ParseState const& state)
+{
+    if (currentPolylines && currentBlocks && !currentBlocks->empty() &&
+        currentPolylines == &currentBlocks->back().polylines)
+        markNotches(currentBlocks->back(), pointTolerance, lineNotches);
+    BasicProcessor::onEndBlock(state);
+    currentPunchHoles = nullptr;
+}
+
+QString PatternProcessor::decode(std::string const& text) const
+{
+    return codec ? codec->toUnicode(text.c_str()) : QString::fromLatin1(text.c_str());
+}
+
+std::string PatternProcessor::dealText(Block const& block, DxfPieces& piece) const
+{
+    std::string size = "0";
+    for (Text const& text : block.texts) {
+        QString const t = decode(text.text);
+        QString const style = decode(text.style);
+        if (text.layer < 1 || text.layer > 3) {
+            piece.pieceTexts << ZelText(text.x, text.y, text.height, text.angle, t, style);
+            continue;
+        }
+        QStringList const parts = t.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+        if (parts.size() != 2)
+            continue;
+        QString const key = parts.at(0).toUpper();
+        if (key == QLatin1String("SIZE"))
+            size = parts.at(1).trimmed().toLatin1().toStdString();
+        else
+            addKeyedText(key, parts.at(1), t, text, style, piece);
+    }
+    return size;
+}
+
+std::vector<DxfPieces> PatternProcessor::collectPieces()
+{
+    std::vector<DxfPieces> pieces;
+    for (auto& kv : lineNotches)
+        for (Point& p : kv.second)
+            p *= unitScale;
+    for (Section& section : sections) {
+        scaleObjectsInSection(section, unitScale);
+        for (Block& block : section.blocks) {
+            DxfPieces piece;
+            piece.rotation = 0.0;
+            std::string const size = dealText(block, piece);
+            // Lines first: the overlap test of layer-8 polylines sees the
+            // cut line drawn with LINEs too.
+            PieceSets sets(piece);
+            dealLine(block, piece, sets, lineNotches);
+            dealPolyline(block, sets);
+            piece.name = block.name;
+            piece.size = size;
+            piece.punchHoles = block.punchHoles;
+            if (!piece.outline.empty())
+                pieces.push_back(std::move(piece));
+        }
+    }
+    return pieces;
+}
+
+void PatternProcessor::warnNoValidPiece() const
+{
+    QApplication::restoreOverrideCursor();
+    QMessageBox::warning(ZelApplication::instance()->mainWindow(), QCoreApplication::translate(m_context, ""),
+                         QCoreApplication::translate(m_context,
+                                                     "Could not import, because the file contains no valid piece.\n"),
+                         QMessageBox::Ok, QMessageBox::NoButton);
+    // The importer restores its wait cursor once the build returns.
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+bool PatternProcessor::buildDocument(Document& document)
+{
+    reportImportProgress(5);
+    RuleTable rules;
+    std::vector<DxfPieces> pieces = collectPieces();
+    if (pieces.empty()) {
+        warnNoValidPiece();
+        return false;
+    }
+    addPieces(document, rules, std::move(pieces), codec, snappingTolerance());
+    return true;
+}
+
+} // namespace DXF
+} // namespace ZelSystem
