@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <functional>
 #include <list>
+#include <utility>
 
 namespace ZelSystem {
 namespace DXF {
@@ -244,16 +246,41 @@ void markNotches(Block& block, double tolerance, LineNotches& lineNotches)
     if (notches.empty())
         return;
 
+    // Points at one place are filed once, as the last of them: a later point
+    // overwrites what an earlier one marks.
+    std::vector<std::size_t> places;  // the last point of each place
+    {
+        struct Hash {
+            std::size_t operator()(std::pair<double, double> const& p) const
+            {
+                return std::size_t(CellLevels::mixBits(std::hash<double>()(p.first) ^
+                                                       CellLevels::mixBits(std::hash<double>()(p.second))));
+            }
+        };
+        std::unordered_map<std::pair<double, double>, std::size_t, Hash> placeOf;
+        for (std::size_t i = 0; i < notches.size(); ++i) {
+            Point const& p = *notches[i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                continue;
+            // 0.0 and -0.0 are one place.
+            auto const key = std::make_pair(p.x + 0.0, p.y + 0.0);
+            auto const found = placeOf.emplace(key, places.size());
+            if (found.second)
+                places.push_back(i);
+            else
+                places[found.first->second] = i;
+        }
+    }
     PointGrid grid(tolerance);
-    grid.reserve(notches.size());
-    for (std::size_t i = 0; i < notches.size(); ++i)
-        grid.insert(*notches[i], int(i));
-    std::vector<char> marked(notches.size(), 0);
+    grid.reserve(places.size());
+    for (std::size_t g = 0; g < places.size(); ++g)
+        grid.insert(*notches[places[g]], int(g));
+    std::vector<char> marked(places.size(), 0);
     auto mark = [&](Point& vertex) {
-        int last = -1;
+        long last = -1;
         grid.visitWithin(vertex, [&](PointGrid::Entry const& e) {
             marked[std::size_t(e.id)] = 1;
-            last = std::max(last, e.id);
+            last = std::max(last, long(places[std::size_t(e.id)]));
             return false;
         });
         if (last >= 0)
@@ -268,9 +295,9 @@ void markNotches(Block& block, double tolerance, LineNotches& lineNotches)
     }
 
     std::vector<std::size_t> loose;
-    for (std::size_t i = 0; i < notches.size(); ++i)
-        if (!marked[i] && std::isfinite(notches[i]->x) && std::isfinite(notches[i]->y))
-            loose.push_back(i);
+    for (std::size_t g = 0; g < places.size(); ++g)
+        if (!marked[g])
+            loose.push_back(places[g]);
     if (!loose.empty())
         insertBetween(block, notches, loose, tolerance, lineNotches);
 }
