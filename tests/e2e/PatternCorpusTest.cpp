@@ -1,0 +1,586 @@
+// The real files of the shared corpus imported as garment patterns through
+// the loaded module, checked against what a small DXF reader of this test's
+// own finds in them: per BLOCK with a cut line (layer 1), one piece of that
+// name, its cut line chained into one ring (layer-84 runs in place of the
+// layer-1 runs with the same ends), a notch at every layer-4 point on it,
+// a punch hole per layer-13 point, the grain of the first layer-7 LINE not
+// along +x, the mirror line of the last layer-6 LINE.
+#include "support/Corpus.h"
+#include "support/TestSupport.h"
+
+#include "TrelDB/Document.h"
+#include "TrelDB/DocumentDump.h"
+#include "ZelCore/HostRecord.h"
+#include "ZelCore/Importer.h"
+#include "ZelCore/MessageBoxCloser.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+ZelSystem::ImporterFactory* moduleFactory()
+{
+    static QLibrary module(QString::fromUtf8(TREL_PLUGIN_PATH));
+    using Entry = ZelSystem::ImporterFactory* (*)();
+    Entry entry = reinterpret_cast<Entry>(module.resolve("trelplugin"));
+    return entry ? entry() : nullptr;
+}
+
+// ---------------------------------------------------------------- reader
+
+struct XY {
+    double x = 0;
+    double y = 0;
+};
+
+bool near(XY a, XY b, double t) { return std::fabs(a.x - b.x) <= t && std::fabs(a.y - b.y) <= t; }
+
+struct Run {
+    int layer = 0;
+    std::vector<XY> v;
+};
+
+struct DxfPoint {
+    int layer = 0;
+    XY at;
+    double angle = 0;
+};
+
+struct ReadBlock {
+    std::string name;
+    std::vector<Run> polylines;  // in file order
+    std::vector<Run> lines;      // two vertices each, in file order
+    std::vector<DxfPoint> points;
+};
+
+// A group reader: code line, value line; entities from one "0" to the next.
+std::vector<ReadBlock> readBlocks(QByteArray const& data)
+{
+    QList<QByteArray> lines = data.split('\n');
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    std::vector<ReadBlock> blocks;
+    bool inBlock = false;
+    QByteArray entity;
+    int layer = 0;
+    double g10 = 0, g20 = 0, g11 = 0, g21 = 0, g50 = 0;
+    bool inPolyline = false;
+    Run polyline;
+    auto finish = [&]() {
+        if (!inBlock)
+            return;
+        ReadBlock& b = blocks.back();
+        if (entity == "VERTEX" && inPolyline) {
+            XY const p{g10, g20};
+            if (polyline.v.empty() || polyline.v.back().x != p.x || polyline.v.back().y != p.y)
+                polyline.v.push_back(p);
+        } else if (entity == "LINE") {
+            if (g10 != g11 || g20 != g21)
+                b.lines.push_back(Run{layer, {XY{g10, g20}, XY{g11, g21}}});
+        } else if (entity == "POINT") {
+            b.points.push_back(DxfPoint{layer, XY{g10, g20}, g50});
+        }
+    };
+    for (int i = 0; i + 1 < lines.size(); i += 2) {
+        QByteArray const code = lines[i].trimmed();
+        QByteArray const value = lines[i + 1];
+        if (code == "0") {
+            finish();
+            entity = value;
+            layer = 0;
+            g10 = g20 = g11 = g21 = g50 = 0;
+            if (value == "BLOCK") {
+                blocks.push_back(ReadBlock());
+                inBlock = true;
+            } else if (value == "ENDBLK") {
+                inBlock = false;
+            } else if (value == "POLYLINE") {
+                inPolyline = true;
+                polyline = Run();
+            } else if (value == "SEQEND") {
+                if (inBlock && inPolyline && polyline.v.size() >= 2)
+                    blocks.back().polylines.push_back(polyline);
+                inPolyline = false;
+            }
+            continue;
+        }
+        bool ok = false;
+        if (code == "8") {
+            int const l = value.trimmed().toInt(&ok);
+            layer = ok ? l : 0;
+            if (entity == "POLYLINE")
+                polyline.layer = layer;
+        } else if (code == "2" && entity == "BLOCK") {
+            blocks.back().name = value.toStdString();
+        } else if (code == "10") {
+            g10 = value.trimmed().toDouble();
+        } else if (code == "20") {
+            g20 = value.trimmed().toDouble();
+        } else if (code == "11") {
+            g11 = value.trimmed().toDouble();
+        } else if (code == "21") {
+            g21 = value.trimmed().toDouble();
+        } else if (code == "50") {
+            g50 = value.trimmed().toDouble();
+        }
+    }
+    // Blocks without a name are no pieces of anyone's.
+    return blocks;
+}
+
+struct Expected {
+    std::string name;
+    bool chains = true;
+    std::vector<XY> ring;      // the cut line, without a closing copy of its first vertex
+    int notches = 0;           // vertices of the cut contour that carry a notch
+    int between = 0;           // of them, those inserted between two vertices
+    std::vector<XY> holes;
+    double rotation = 0;
+    bool mirror = false;
+    XY mirrorStart, mirrorEnd;
+    std::vector<DxfPoint> notchPoints;
+};
+
+double area(std::vector<XY> const& ring)
+{
+    double a = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        XY const p = ring[i], q = ring[(i + 1) % ring.size()];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(a) / 2;
+}
+
+// The foot of p on segment ab, strictly inside it and within t on both axes.
+bool onSegment(XY p, XY a, XY b, double t)
+{
+    double const dx = b.x - a.x, dy = b.y - a.y;
+    double const s = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+    if (!(s > 0 && s < 1))
+        return false;
+    return near(p, XY{a.x + s * dx, a.y + s * dy}, t);
+}
+
+Expected expect(ReadBlock const& b)
+{
+    Expected e;
+    e.name = b.name;
+    // The cut line's runs in file order: LINEs and POLYLINEs share one count.
+    // A layer-84 run takes the place of the layer-1 run with its ends.
+    std::vector<Run> runs;
+    for (Run const& l : b.lines)
+        if (l.layer == 1)
+            runs.push_back(l);
+    for (Run const& p : b.polylines)
+        if (p.layer == 1)
+            runs.push_back(p);
+    for (Run const& p : b.polylines) {
+        if (p.layer != 84)
+            continue;
+        for (Run& r : runs) {
+            if (r.layer == 1 && near(r.v.front(), p.v.front(), 1e-5) && near(r.v.back(), p.v.back(), 1e-5)) {
+                r = p;
+                break;
+            }
+        }
+    }
+    // Chained head to tail.
+    std::vector<XY> chain;
+    std::vector<bool> used(runs.size(), false);
+    for (std::size_t n = 0; n < runs.size(); ++n) {
+        bool joined = false;
+        for (std::size_t i = 0; i < runs.size() && !joined; ++i) {
+            if (used[i])
+                continue;
+            std::vector<XY> v = runs[i].v;
+            if (chain.empty()) {
+                chain = v;
+            } else if (near(chain.back(), v.front(), 1e-6)) {
+                chain.insert(chain.end(), v.begin() + 1, v.end());
+            } else if (near(chain.back(), v.back(), 1e-6)) {
+                chain.insert(chain.end(), v.rbegin() + 1, v.rend());
+            } else if (near(chain.front(), v.back(), 1e-6)) {
+                chain.insert(chain.begin(), v.begin(), v.end() - 1);
+            } else if (near(chain.front(), v.front(), 1e-6)) {
+                chain.insert(chain.begin(), v.rbegin(), v.rend() - 1);
+            } else {
+                continue;
+            }
+            used[i] = joined = true;
+        }
+        if (!joined) {
+            e.chains = false;
+            break;
+        }
+    }
+    if (chain.size() >= 2 && near(chain.front(), chain.back(), 1e-6))
+        chain.pop_back();
+    e.ring = chain;
+
+    // Notches: a layer-4 point marks every vertex and line end within 0.001;
+    // one that marks none and lies on a segment of the ring is a notch there.
+    std::vector<XY> all;
+    for (Run const& p : b.polylines)
+        all.insert(all.end(), p.v.begin(), p.v.end());
+    for (Run const& l : b.lines)
+        all.insert(all.end(), l.v.begin(), l.v.end());
+    std::vector<bool> marked(e.ring.size(), false);
+    std::vector<XY> between;
+    for (DxfPoint const& p : b.points) {
+        if (p.layer != 4)
+            continue;
+        e.notchPoints.push_back(p);
+        bool marks = false;
+        for (XY const& v : all)
+            marks = marks || near(v, p.at, 0.001);
+        for (std::size_t i = 0; i < e.ring.size(); ++i)
+            if (near(e.ring[i], p.at, 0.001))
+                marked[i] = true;
+        if (marks)
+            continue;
+        for (std::size_t i = 0; i < e.ring.size(); ++i) {
+            if (onSegment(p.at, e.ring[i], e.ring[(i + 1) % e.ring.size()], 0.001)) {
+                bool seen = false;
+                for (XY const& q : between)
+                    seen = seen || (q.x == p.at.x && q.y == p.at.y);
+                if (!seen)
+                    between.push_back(p.at);
+                break;
+            }
+        }
+    }
+    for (bool m : marked)
+        e.notches += m ? 1 : 0;
+    e.between = int(between.size());
+    e.notches += e.between;
+
+    for (DxfPoint const& p : b.points)
+        if (p.layer == 13)
+            e.holes.push_back(p.at);
+    for (Run const& l : b.lines) {
+        if (l.layer != 7)
+            continue;
+        double const a = std::atan2(l.v[1].y - l.v[0].y, l.v[1].x - l.v[0].x);
+        if (std::fabs(a) > 1e-12) {
+            e.rotation = a;
+            break;
+        }
+    }
+    for (Run const& l : b.lines) {
+        if (l.layer == 6) {
+            e.mirror = true;
+            e.mirrorStart = l.v[0];
+            e.mirrorEnd = l.v[1];
+        }
+    }
+    return e;
+}
+
+std::vector<Expected> expectedPieces(QByteArray const& data)
+{
+    std::vector<Expected> pieces;
+    for (ReadBlock const& b : readBlocks(data)) {
+        bool cut = false;
+        for (Run const& r : b.polylines)
+            cut = cut || r.layer == 1;
+        for (Run const& r : b.lines)
+            cut = cut || r.layer == 1;
+        if (cut)
+            pieces.push_back(expect(b));
+    }
+    return pieces;
+}
+
+// ---------------------------------------------------------------- import
+
+struct Imported {
+    bool result = false;
+    std::unique_ptr<ZelSystem::Document> document{new ZelSystem::Document};
+    QStringList messages;
+    QStringList boxes;
+};
+
+// Imports with a new importer of the loaded module, with the unit chosen on
+// its options panel (0 inch, 1 cm) and the scale at 100 %.
+Imported importData(QByteArray data, char const* format, int unit)
+{
+    Imported run;
+    ZelSystem::ImporterFactory* factory = moduleFactory();
+    EXPECT_NE(factory, nullptr);
+    if (!factory)
+        return run;
+    ZelSystem::HostRecord::instance().clear();
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    {
+        ZelSystem::MessageBoxCloser closer;
+        boost::shared_ptr<ZelSystem::Importer> importer = factory->createImporter(format);
+        QWidget* panel = importer->optionsPanel();
+        EXPECT_NE(panel, nullptr);
+        if (!panel)
+            return run;
+        QComboBox* box = panel->findChild<QComboBox*>("selectUnit");
+        QLineEdit* scale = panel->findChild<QLineEdit*>("editScale");
+        EXPECT_TRUE(box && scale);
+        if (!box || !scale)
+            return run;
+        box->setCurrentIndex(box->findData(unit));
+        scale->setText("100 %");
+        run.result = importer->importDocument(*run.document, &device, "corpus.dxf");
+        QCoreApplication::processEvents();
+    }
+    for (auto const& m : ZelSystem::HostRecord::instance().messages)
+        run.messages << m.text;
+    for (auto const& b : ZelSystem::HostRecord::instance().messageBoxes)
+        run.boxes << b.text;
+    return run;
+}
+
+QByteArray corpusData(char const* name)
+{
+    QString const path = TrelTest::corpusFile(name);
+    if (path.isEmpty())
+        return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The cut contour's points, without a closing copy of the first.
+std::vector<ZelSystem::ZelPoint const*> ringOf(ZelSystem::Piece const& piece)
+{
+    std::vector<ZelSystem::ZelPoint const*> ring;
+    if (piece.contours.empty() || !piece.contours[0])
+        return ring;
+    for (auto const& p : piece.contours[0]->points())
+        ring.push_back(p.get());
+    if (ring.size() >= 2 &&
+        (ring.front() == ring.back() || (ring.front()->x == ring.back()->x && ring.front()->y == ring.back()->y)))
+        ring.pop_back();
+    return ring;
+}
+
+class PatternCorpus : public ::testing::TestWithParam<char const*> {};
+
+} // namespace
+
+TEST_P(PatternCorpus, AamaImportGivesThePiecesAReaderFinds)
+{
+    QByteArray const data = corpusData(GetParam());
+    if (data.isEmpty())
+        GTEST_SKIP() << "corpus file not found: " << GetParam();
+    std::vector<Expected> const all = expectedPieces(data);
+    std::vector<Expected> expected;
+    QStringList leftOut;
+    for (Expected const& e : all) {
+        if (e.chains)
+            expected.push_back(e);
+        else
+            leftOut << QString::fromStdString(e.name);
+    }
+
+    Imported const run = importData(data, "DXF-AAMA", 1);
+    auto const& pieces = run.document->pieces();
+    ASSERT_EQ(pieces.size(), expected.size());
+    if (expected.empty()) {
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.messages.back(), "Error processing DXF file");
+        EXPECT_EQ(run.boxes, QStringList({"Could not import, because the file contains no valid piece.\n"}));
+        return;
+    }
+    EXPECT_TRUE(run.result);
+    EXPECT_TRUE(run.messages.back() == "Import done successfully" || run.messages.back() == "Import done partially");
+    EXPECT_TRUE(run.boxes.isEmpty());
+    for (QString const& name : leftOut)
+        EXPECT_TRUE(run.messages.filter(name).size() >= 1) << "no warning names " << name.toStdString();
+
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        Expected const& e = expected[i];
+        ZelSystem::Piece const& piece = *pieces[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(piece.name().toStdString(), e.name);
+        ASSERT_EQ(piece.contours.size(), 1u);
+        std::vector<ZelSystem::ZelPoint const*> const ring = ringOf(piece);
+        int notches = 0;
+        std::vector<XY> points;
+        for (ZelSystem::ZelPoint const* p : ring) {
+            points.push_back(XY{p->x, p->y});
+            if (!p->hasNotch())
+                continue;
+            ++notches;
+            // Each notch stands on a layer-4 point and points the way its angle says.
+            bool found = false;
+            for (DxfPoint const& n : e.notchPoints) {
+                double const a = M_PI * n.angle / 180.0;
+                found = found || (near(XY{p->x, p->y}, n.at, 0.001) && std::fabs(p->notchX() - std::cos(a)) < 1e-9 &&
+                                  std::fabs(p->notchY() - std::sin(a)) < 1e-9);
+            }
+            EXPECT_TRUE(found) << "notch at " << p->x << ", " << p->y;
+        }
+        EXPECT_EQ(ring.size(), e.ring.size() + std::size_t(e.between));
+        EXPECT_NEAR(area(points), area(e.ring), 1e-6 * std::max(1.0, area(e.ring)));
+        EXPECT_EQ(notches, e.notches);
+        ASSERT_EQ(piece.punchHoles.size(), e.holes.size());
+        for (std::size_t k = 0; k < e.holes.size(); ++k) {
+            EXPECT_EQ(piece.punchHoles[k]->x, e.holes[k].x);
+            EXPECT_EQ(piece.punchHoles[k]->y, e.holes[k].y);
+        }
+        EXPECT_EQ(piece.rotation, e.rotation);
+        ASSERT_EQ(piece.mirrorLines.size(), e.mirror ? 1u : 0u);
+        if (e.mirror) {
+            EXPECT_EQ(piece.mirrorLines[0].first->x, e.mirrorStart.x);
+            EXPECT_EQ(piece.mirrorLines[0].first->y, e.mirrorStart.y);
+            EXPECT_EQ(piece.mirrorLines[0].second->x, e.mirrorEnd.x);
+            EXPECT_EQ(piece.mirrorLines[0].second->y, e.mirrorEnd.y);
+        }
+        EXPECT_TRUE(piece.sewingContours.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PatternCorpus, ::testing::ValuesIn(TrelTest::corpusDxfFiles()),
+                         TrelTest::corpusTestName);
+
+// The default unit, inch, multiplies every coordinate by 2.5396825396825.
+TEST(PatternCorpusUnits, InchIsTwoPointFiveFourCentimetresLess)
+{
+    QByteArray const data = corpusData("simple.dxf");
+    if (data.isEmpty())
+        GTEST_SKIP() << "corpus file not found: simple.dxf";
+    Imported const cm = importData(data, "DXF-AAMA", 1);
+    Imported const inch = importData(data, "DXF-AAMA", 0);
+    double const f = 2.5396825396825;
+    ASSERT_EQ(cm.document->pieces().size(), inch.document->pieces().size());
+    ASSERT_FALSE(cm.document->pieces().empty());
+    for (std::size_t i = 0; i < cm.document->pieces().size(); ++i) {
+        ZelSystem::Piece const& a = *cm.document->pieces()[i];
+        ZelSystem::Piece const& b = *inch.document->pieces()[i];
+        std::vector<ZelSystem::ZelPoint const*> const ra = ringOf(a), rb = ringOf(b);
+        ASSERT_EQ(ra.size(), rb.size()) << a.name().toStdString();
+        for (std::size_t k = 0; k < ra.size(); ++k) {
+            EXPECT_DOUBLE_EQ(rb[k]->x, ra[k]->x * f);
+            EXPECT_DOUBLE_EQ(rb[k]->y, ra[k]->y * f);
+        }
+        ASSERT_EQ(a.punchHoles.size(), b.punchHoles.size());
+        for (std::size_t k = 0; k < a.punchHoles.size(); ++k)
+            EXPECT_DOUBLE_EQ(b.punchHoles[k]->x, a.punchHoles[k]->x * f);
+        for (int t = 0; t < a.texts.size(); ++t) {
+            EXPECT_DOUBLE_EQ(b.texts[t].x, a.texts[t].x * f);
+            EXPECT_DOUBLE_EQ(b.texts[t].height, a.texts[t].height * f);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- TIIP
+
+namespace {
+
+// An AAMA file written again in the TIIP convention: line types as codes
+// (group 8 texts on POLYLINE and VERTEX, group 999 on LINE), drill holes as
+// LINEs of no length coded 9; other layers stay numeric.
+QByteArray toTiip(QByteArray const& data)
+{
+    std::map<int, char const*> const types = {{1, "1"}, {14, "2"}, {7, "3"}, {6, "4"}, {5, "7"}};
+    QList<QByteArray> lines = data.split('\n');
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    QByteArray out;
+    auto group = [&out](QByteArray const& code, QByteArray const& value) { out += code + '\n' + value + '\n'; };
+    for (int i = 0; i + 1 < lines.size();) {
+        QByteArray const entity = lines[i + 1];
+        int end = i + 2;
+        while (end + 1 < lines.size() && lines[end].trimmed() != "0")
+            end += 2;
+        if (lines[i].trimmed() != "0") {
+            group(lines[i], lines[i + 1]);
+            i += 2;
+            continue;
+        }
+        int layer = -1;
+        for (int k = i + 2; k + 1 < end + 1 && k + 1 < lines.size(); k += 2)
+            if (lines[k].trimmed() == "8")
+                layer = lines[k + 1].trimmed().toInt();
+        auto type = types.find(layer);
+        if (entity == "POINT" && layer == 13) {
+            // A drill hole: a LINE of no length coded 9.
+            QByteArray x, y;
+            for (int k = i + 2; k < end; k += 2) {
+                if (lines[k].trimmed() == "10")
+                    x = lines[k + 1];
+                else if (lines[k].trimmed() == "20")
+                    y = lines[k + 1];
+            }
+            group("  0", "LINE");
+            group("  8", "0");
+            group("999", "9");
+            group(" 10", x);
+            group(" 20", y);
+            group(" 11", x);
+            group(" 21", y);
+        } else if ((entity == "POLYLINE" || entity == "VERTEX" || entity == "LINE") && type != types.end()) {
+            group(lines[i], lines[i + 1]);
+            for (int k = i + 2; k < end; k += 2) {
+                if (lines[k].trimmed() != "8") {
+                    group(lines[k], lines[k + 1]);
+                } else if (entity == "LINE") {
+                    group("  8", "0");
+                    group("999", type->second);
+                } else {
+                    group(lines[k], QByteArray(type->second) + ",0");
+                }
+            }
+        } else {
+            for (int k = i; k < end; k += 2)
+                group(lines[k], lines[k + 1]);
+        }
+        i = end;
+    }
+    return out;
+}
+
+// The pieces of a document as its JSON dump gives them.
+QJsonArray piecesJson(ZelSystem::Document const& document)
+{
+    return QJsonDocument::fromJson(ZelSystem::DocumentDump::toJson(document)).object().value("pieces").toArray();
+}
+
+class TiipRoundTrip : public ::testing::TestWithParam<char const*> {};
+
+} // namespace
+
+TEST_P(TiipRoundTrip, RewrittenFileImportsIntoTheSamePieces)
+{
+    QByteArray const data = corpusData(GetParam());
+    if (data.isEmpty())
+        GTEST_SKIP() << "corpus file not found: " << GetParam();
+    QByteArray const tiip = toTiip(data);
+    ASSERT_NE(tiip, data);
+    ASSERT_TRUE(tiip.contains("\n1,0\n"));
+    Imported const a = importData(data, "DXF-AAMA", 1);
+    Imported const t = importData(tiip, "DXF-TIIP", 1);
+    EXPECT_EQ(a.result, t.result);
+    ASSERT_FALSE(a.document->pieces().empty());
+    QJsonArray const pa = piecesJson(*a.document), pt = piecesJson(*t.document);
+    ASSERT_EQ(pa.size(), pt.size());
+    for (int i = 0; i < pa.size(); ++i)
+        EXPECT_EQ(pa[i], pt[i]) << pa[i].toObject().value("name").toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TiipRoundTrip,
+                         ::testing::Values("simple.dxf", "gmx1016s18_astm.dxf", "mirrored.dxf", "drill-holes.dxf",
+                                           "clo-pattern.dxf", "w_ss_graded.dxf"),
+                         TrelTest::corpusTestName);
