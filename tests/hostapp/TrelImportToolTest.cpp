@@ -1,4 +1,5 @@
 // The host program trel-import, run as a separate process.
+#include "support/DxfText.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -463,4 +466,122 @@ TEST_F(TrelImportTool, ShowsTheLineWhereParsingStopped)
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0].toObject()["level"].toInt(), 2);
     EXPECT_EQ(log[0].toObject()["text"].toString(), logged);
+}
+
+namespace {
+
+// A pattern in the AAMA convention, or with the TIIP codes in its place: a
+// square cut line with a notch and a drill hole, a sewing line that runs
+// along its bottom edge and ends short of the sides, a closed sewing line
+// inside it, a grain line at 90 degrees and a mirror line.
+std::string sewingPattern(bool tiip)
+{
+    TrelTest::Layer const cut = tiip ? TrelTest::Layer("1,0") : TrelTest::Layer(1);
+    TrelTest::Layer const sewing = tiip ? TrelTest::Layer("2,0") : TrelTest::Layer(14);
+    TrelTest::DxfText t;
+    t.beginBlocks().block("FRONT");
+    t.polyline(cut, {{0, 0}, {20, 0}, {20, 30}, {0, 30}, {0, 0}});
+    t.polyline(sewing, {{0.5, 0.5}, {10, 0.5}, {19.5, 0.5}});
+    t.polyline(sewing, {{5, 5}, {15, 5}, {15, 25}, {5, 25}, {5, 5}});
+    t.point(4, 20, 30).group(50, 90.0);
+    if (tiip) {
+        t.line(0, 10, 15, 10, 15).group(999, "9");
+        t.line(0, 4, 2, 4, 28).group(999, "3");
+        t.line(0, 0, 15, 20, 15).group(999, "4");
+    } else {
+        t.point(13, 10, 15);
+        t.line(7, 4, 2, 4, 28);
+        t.line(6, 0, 15, 20, 15);
+    }
+    t.text(1, 2, 2, 1, "SIZE: 38").text(1, 2, 4, 1, "Piece Name: FRONT");
+    return t.endBlock().endFile().str();
+}
+
+} // namespace
+
+TEST_F(TrelImportTool, PatternWithSewingLinesEndToEnd)
+{
+    for (bool tiip : {false, true}) {
+        char const* format = tiip ? "DXF-TIIP" : "DXF-AAMA";
+        SCOPED_TRACE(format);
+        QFile file(path("pattern.dxf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(sewingPattern(tiip)));
+        file.close();
+        ToolRun const r =
+            run({"pattern.dxf", "--format", format, "--unit", "cm", "--json", "out.json", "--svg", "out.svg", "--quiet"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("format %1, file pattern.dxf, result true, pieces 1\n").arg(format));
+
+        QJsonObject const root = QJsonDocument::fromJson(contents("out.json")).object();
+        QJsonObject const piece = root["pieces"].toArray()[0].toObject();
+        EXPECT_EQ(piece["name"].toString(), "FRONT");
+        // One sewing contour, the closed one; the open one follows the internal lines.
+        ASSERT_EQ(piece["sewingContours"].toArray().size(), 1);
+        EXPECT_EQ(piece["internalLines"].toArray().size(), 1);
+        QStringList log;
+        for (QJsonValue const& v : piece["editLog"].toArray())
+            log << v.toString();
+        EXPECT_EQ(log.filter(QRegularExpression("^addContourAndSewing\\(.*sewing=1, false, false\\)$")).size(), 1)
+            << log.join(", ").toStdString();
+        EXPECT_TRUE(log.contains("addPunchHole(10,15)")) << log.join(", ").toStdString();
+        EXPECT_TRUE(log.contains("addMinitor(0,15 20,15)")) << log.join(", ").toStdString();
+        EXPECT_EQ(piece["rotation"].toDouble(), M_PI / 2);
+        int notches = 0;
+        for (QJsonValue const& e : piece["contours"].toArray()[0].toObject()["elements"].toArray())
+            notches += e.toObject().contains("notch") ? 1 : 0;
+        EXPECT_EQ(notches, 1);
+        ASSERT_EQ(piece["infoTexts"].toArray().size(), 1);
+        EXPECT_EQ(piece["infoTexts"].toArray()[0].toObject()["text"].toString(), "Piece Name: FRONT");
+
+        QByteArray const svg = contents("out.svg");
+        QXmlStreamReader reader(svg);
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+        EXPECT_TRUE(svg.contains("class=\"grain\""));
+        EXPECT_TRUE(svg.contains("<circle"));
+        EXPECT_TRUE(svg.contains("stroke=\"#2a8a2a\""));  // sewing line
+        EXPECT_TRUE(svg.contains("stroke=\"#b03060\""));  // mirror line
+    }
+}
+
+TEST_F(TrelImportTool, PatternPieceWhoseCutLineDoesNotChainIsLeftOut)
+{
+    TrelTest::DxfText t;
+    t.beginBlocks();
+    t.block("GOOD").polyline(1, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}).endBlock();
+    t.block("BROKEN").polyline(1, {{0, 0}, {10, 0}}).polyline(1, {{20, 20}, {30, 30}}).endBlock();
+    t.block("ALSO GOOD").line(1, 0, 0, 5, 0).line(1, 5, 0, 5, 5).line(1, 5, 5, 0, 0).endBlock();
+    QFile file(path("pattern.dxf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(t.endFile().str()));
+    file.close();
+    ToolRun const r = run({"pattern.dxf", "--format", "DXF-AAMA", "--unit", "cm", "--json", "out.json", "--quiet"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "format DXF-AAMA, file pattern.dxf, result true, pieces 2\n");
+    QStringList const warnings = r.err.split('\n').filter(QRegularExpression("^warning \\(1\\): "));
+    ASSERT_EQ(warnings.size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(warnings[0].contains("BROKEN")) << warnings[0].toStdString();
+    QJsonArray const pieces = QJsonDocument::fromJson(contents("out.json")).object()["pieces"].toArray();
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_EQ(pieces[0].toObject()["name"].toString(), "GOOD");
+    EXPECT_EQ(pieces[1].toObject()["name"].toString(), "ALSO GOOD");
+}
+
+TEST_F(TrelImportTool, PatternWithoutPieceShowsTheWarningBox)
+{
+    QFile file(path("sewing.dxf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(
+        TrelTest::DxfText().beginBlocks().block("S").polyline(14, {{0, 0}, {10, 0}}).endBlock().endFile().str()));
+    file.close();
+    for (char const* format : {"DXF-AAMA", "DXF-TIIP"}) {
+        ToolRun const r = run({"sewing.dxf", "--format", format, "--quiet"});
+        EXPECT_EQ(r.exitCode, 1) << format;
+        EXPECT_TRUE(r.err.contains("[warning] Could not import, because the file contains no valid piece.\n"
+                                   "error (0): Error processing DXF file\n"))
+            << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("format %1, file sewing.dxf, result false, pieces 0\n").arg(format));
+    }
 }
