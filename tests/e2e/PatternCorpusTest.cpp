@@ -57,7 +57,9 @@ struct Run {
 struct DxfPoint {
     int layer = 0;
     XY at;
+    double z = 0;
     double angle = 0;
+    double thickness = 0;
 };
 
 struct ReadBlock {
@@ -78,7 +80,7 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
     bool inBlock = false;
     QByteArray entity;
     int layer = 0;
-    double g10 = 0, g20 = 0, g11 = 0, g21 = 0, g50 = 0;
+    double g10 = 0, g20 = 0, g11 = 0, g21 = 0, g30 = 0, g39 = 0, g50 = 0;
     bool inPolyline = false;
     Run polyline;
     auto finish = [&]() {
@@ -93,7 +95,7 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
             if (g10 != g11 || g20 != g21)
                 b.lines.push_back(Run{layer, {XY{g10, g20}, XY{g11, g21}}});
         } else if (entity == "POINT") {
-            b.points.push_back(DxfPoint{layer, XY{g10, g20}, g50});
+            b.points.push_back(DxfPoint{layer, XY{g10, g20}, g30, g50, g39});
         }
     };
     for (int i = 0; i + 1 < lines.size(); i += 2) {
@@ -103,7 +105,7 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
             finish();
             entity = value;
             layer = 0;
-            g10 = g20 = g11 = g21 = g50 = 0;
+            g10 = g20 = g11 = g21 = g30 = g39 = g50 = 0;
             if (value == "BLOCK") {
                 blocks.push_back(ReadBlock());
                 inBlock = true;
@@ -135,6 +137,10 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
             g11 = value.trimmed().toDouble();
         } else if (code == "21") {
             g21 = value.trimmed().toDouble();
+        } else if (code == "30") {
+            g30 = value.trimmed().toDouble();
+        } else if (code == "39") {
+            g39 = value.trimmed().toDouble();
         } else if (code == "50") {
             g50 = value.trimmed().toDouble();
         }
@@ -422,12 +428,16 @@ TEST_P(PatternCorpus, AamaImportGivesThePiecesAReaderFinds)
             if (!p->hasNotch())
                 continue;
             ++notches;
-            // Each notch stands on a layer-4 point and points the way its angle says.
+            // Each notch stands on a layer-4 point and points the way its
+            // angle says; one with a thickness carries its depth (z) instead.
             bool found = false;
             for (DxfPoint const& n : e.notchPoints) {
                 double const a = M_PI * n.angle / 180.0;
-                found = found || (near(XY{p->x, p->y}, n.at, 0.001) && std::fabs(p->notchX() - std::cos(a)) < 1e-9 &&
-                                  std::fabs(p->notchY() - std::sin(a)) < 1e-9);
+                bool const angled = std::fabs(n.thickness) <= 1e-12;
+                double const dx = angled ? std::cos(a) : n.z > 0 ? 1.0 : -1.0;
+                double const dy = angled ? std::sin(a) : n.z;
+                found = found || (near(XY{p->x, p->y}, n.at, 0.001) && std::fabs(p->notchX() - dx) < 1e-9 &&
+                                  std::fabs(p->notchY() - dy) < 1e-9);
             }
             EXPECT_TRUE(found) << "notch at " << p->x << ", " << p->y;
         }
