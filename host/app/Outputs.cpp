@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,17 +107,18 @@ bool Output::write(std::function<bool(QIODevice&)> const& dump, QString& problem
         return true;
     if (m_kind == Kind::Stdout)
         std::fflush(stdout);  // what went out through stdio before stays ahead
+    errno = 0;
     bool ok = dump(*m_file) && m_file->flush();
-    if (m_kind == Kind::File) {
-        QSaveFile& file = *static_cast<QSaveFile*>(m_file.get());
-        if (ok)
-            ok = file.commit();
-        else
-            file.cancelWriting();
-    }
+    QSaveFile* const file = m_kind == Kind::File ? static_cast<QSaveFile*>(m_file.get()) : nullptr;
+    if (ok && file)
+        ok = file->commit();
     if (!ok) {
+        // The system's reason: Qt drops it when a write stops part way.
+        QString const reason = errno ? QString::fromLocal8Bit(std::strerror(errno)) : m_file->errorString();
         QString const where = m_kind == Kind::Stdout ? QStringLiteral("%1 (standard output)").arg(m_path) : m_path;
-        problem = QStringLiteral("cannot write %1: %2").arg(where, m_file->errorString());
+        problem = QStringLiteral("cannot write %1: %2").arg(where, reason);
+        if (file)
+            file->cancelWriting();  // the file stays as it was
     }
     return ok;
 }
