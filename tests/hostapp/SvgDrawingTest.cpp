@@ -158,6 +158,8 @@ TEST(SvgPaths, FillOutlines)
          "M 0.00 0.00 L 4.00 0.00 L 4.00 4.00 Z M 4.00 4.20 L 0.00 4.00 L 0.20 0.00 Z"},
         {"a line after a ring starts anew, turned round", {run({o, p, q, o}), run({o, r, q})},
          "M 0.00 0.00 L 4.00 0.00 L 4.00 4.00 L 0.00 0.00 Z M 4.00 4.00 L 0.00 4.00 L 0.00 0.00 Z"},
+        {"a closing curve, as a pattern contour has it", {run({o, p, q}), PathRun{q, {{true, Point2D(-2, 2), o}}}},
+         "M 0.00 0.00 L 4.00 0.00 L 4.00 4.00 Q -2.00 2.00 0.00 0.00 Z"},
         {"no area", {run({o, p}), run({p, o}), run({r})}, ""},
     };
     for (Case const& k : cases)
