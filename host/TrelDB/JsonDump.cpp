@@ -1,14 +1,13 @@
 #include "TrelDB/JsonDump.h"
 
 #include "TrelDB/Document.h"
+#include "TrelDB/JsonWriter.h"
 #include "TrelDB/marker/MarkerDump.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <limits>
-#include <map>
+#include <QBuffer>
+
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -16,211 +15,110 @@ namespace ZelSystem {
 namespace DocumentDump {
 namespace {
 
-// ---------------------------------------------------------------- JSON
-
-// Shortest text that reads back to the same double; non-finite values,
-// which JSON cannot carry as numbers, become the strings "NaN", "Infinity"
-// and "-Infinity".
-QByteArray jsonNumber(double v)
-{
-    if (std::isnan(v))
-        return "\"NaN\"";
-    if (std::isinf(v))
-        return v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    char buffer[64];
-    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return QByteArray(buffer, int(r.ptr - buffer));
-}
-
-QByteArray jsonString(QString const& text)
-{
-    QByteArray const utf8 = text.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size() + 2);
-    out += '"';
-    for (char c : utf8) {
-        unsigned char const u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (u < 0x20) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(u));
-                out += hex;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-    return out;
-}
-
-// An ordered JSON value: a scalar already in its text form, an array or an
-// object whose members keep the order they were added in.
-class Json {
+// Numbers distinct objects in the order they are first met: an open-addressing
+// table of their addresses, 12 bytes a slot, at most three quarters full
+// (a tree map's nodes would take some 64 bytes an object).
+class IdTable {
 public:
-    enum Kind { Scalar, Array, Object };
-
-    static Json number(double v) { return Json(jsonNumber(v)); }
-    static Json integer(long long v) { return Json(QByteArray::number(v)); }
-    static Json string(QString const& s) { return Json(jsonString(s)); }
-    static Json null() { return Json(QByteArray("null")); }
-    static Json boolean(bool v) { return Json(QByteArray(v ? "true" : "false")); }
-    static Json array() { return Json(Array); }
-    static Json object() { return Json(Object); }
-
-    // key: a plain ASCII name, written as it is.
-    Json& add(char const* key, Json value)
+    int id(void const* object)
     {
-        QByteArray quoted;
-        quoted.reserve(int(std::strlen(key)) + 2);
-        quoted += '"';
-        quoted += key;
-        quoted += '"';
-        m_members.emplace_back(std::move(quoted), std::move(value));
-        return *this;
-    }
-    Json& push(Json value)
-    {
-        m_items.push_back(std::move(value));
-        return *this;
-    }
-    // Always written on one line, however long (a point, a text): the
-    // value turns into its text at once.
-    Json& oneLine()
-    {
-        QByteArray text;
-        writeInline(text, std::numeric_limits<int>::max());
-        *this = Json(std::move(text));
-        return *this;
-    }
-
-    // Other containers stay on one line when that line fits this width.
-    static constexpr int kLineWidth = 100;
-
-    // indent: of the line the value's brackets open and close on;
-    // column: where the value starts on its first line.
-    void write(QByteArray& out, int indent, int column) const
-    {
-        if (m_kind == Scalar) {
-            out += m_text;
-            return;
-        }
-        QByteArray line;
-        if (writeInline(line, kLineWidth - column)) {
-            out += line;
-            return;
-        }
-        QByteArray const inner(indent + 2, ' ');
-        out += m_kind == Array ? "[\n" : "{\n";
-        std::size_t const n = m_kind == Array ? m_items.size() : m_members.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            out += inner;
-            if (m_kind == Array) {
-                m_items[i].write(out, indent + 2, indent + 2);
-            } else {
-                out += m_members[i].first;
-                out += ": ";
-                m_members[i].second.write(out, indent + 2, indent + 2 + m_members[i].first.size() + 2);
+        if ((m_count + 1) * 4 > m_keys.size() * 3)
+            grow();
+        std::size_t const mask = m_keys.size() - 1;
+        for (std::size_t i = slot(object, mask);; i = (i + 1) & mask) {
+            if (m_keys[i] == object)
+                return m_ids[i];
+            if (!m_keys[i]) {
+                m_keys[i] = object;
+                m_ids[i] = int(m_count);
+                return int(m_count++);
             }
-            if (i + 1 < n)
-                out += ',';
-            out += '\n';
         }
-        out += QByteArray(indent, ' ');
-        out += m_kind == Array ? ']' : '}';
     }
 
 private:
-    explicit Json(QByteArray text) : m_kind(Scalar), m_text(std::move(text)) {}
-    explicit Json(Kind kind) : m_kind(kind) {}
-
-    // The one-line form; false as soon as it grows past budget characters.
-    bool writeInline(QByteArray& out, int budget) const
+    static std::size_t slot(void const* object, std::size_t mask)
     {
-        if (m_kind == Scalar) {
-            out += m_text;
-        } else if (m_kind == Array) {
-            out += '[';
-            for (std::size_t i = 0; i < m_items.size(); ++i) {
-                if (i)
-                    out += ", ";
-                if (!m_items[i].writeInline(out, budget))
-                    return false;
-            }
-            out += ']';
-        } else {
-            out += '{';
-            for (std::size_t i = 0; i < m_members.size(); ++i) {
-                if (i)
-                    out += ", ";
-                out += m_members[i].first;
-                out += ": ";
-                if (!m_members[i].second.writeInline(out, budget))
-                    return false;
-            }
-            out += '}';
-        }
-        return out.size() <= budget;
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(object);
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        return std::size_t(h) & mask;
     }
 
-    Kind m_kind;
-    QByteArray m_text;
-    std::vector<Json> m_items;
-    std::vector<std::pair<QByteArray, Json>> m_members;
+    void grow()
+    {
+        std::vector<void const*> keys(std::max<std::size_t>(64, m_keys.size() * 2), nullptr);
+        std::vector<int> ids(keys.size(), 0);
+        std::size_t const mask = keys.size() - 1;
+        for (std::size_t k = 0; k < m_keys.size(); ++k) {
+            if (!m_keys[k])
+                continue;
+            std::size_t i = slot(m_keys[k], mask);
+            while (keys[i])
+                i = (i + 1) & mask;
+            keys[i] = m_keys[k];
+            ids[i] = m_ids[k];
+        }
+        m_keys.swap(keys);
+        m_ids.swap(ids);
+    }
+
+    std::vector<void const*> m_keys;
+    std::vector<int> m_ids;
+    std::size_t m_count = 0;
 };
 
-// Writes the objects of one piece; numbers its distinct points as it meets them.
+// Writes one piece into the stream; numbers its distinct points as it meets them.
 class PieceWriter {
 public:
-    Json piece(Piece const& piece)
+    explicit PieceWriter(JsonStream& out) : m_out(out) {}
+
+    void piece(Piece const& piece)
     {
-        Json out = Json::object();
-        out.add("name", Json::string(piece.name()));
-        out.add("createdBy", Json::string(piece.createdBy));
-        out.add("contours", contours(piece.contours));
-        out.add("sewingContours", contours(piece.sewingContours));
-        out.add("internalLines", contours(piece.internalLines, &piece.internalLineSources));
-        Json holes = Json::array();
+        m_out.beginObject();
+        m_out.key("name");
+        m_out.value(Json::string(piece.name()));
+        m_out.key("createdBy");
+        m_out.value(Json::string(piece.createdBy));
+        m_out.key("contours");
+        contours(piece.contours);
+        m_out.key("sewingContours");
+        contours(piece.sewingContours);
+        m_out.key("internalLines");
+        contours(piece.internalLines, &piece.internalLineSources);
+        m_out.key("punchHoles");
+        m_out.beginArray();
         for (auto const& p : piece.punchHoles)
-            holes.push(point(p.get()));
-        out.add("punchHoles", std::move(holes));
-        Json mirrors = Json::array();
-        for (auto const& m : piece.mirrorLines) {
-            Json line = Json::object();
-            line.add("start", point(m.first.get()));
-            line.add("end", point(m.second.get()));
-            mirrors.push(std::move(line));
-        }
-        out.add("mirrorLines", std::move(mirrors));
-        out.add("texts", texts(piece.texts));
-        out.add("infoTexts", texts(piece.infoTexts));
-        out.add("rotation", Json::number(piece.rotation));
-        out.add("offset", Json::object().add("x", Json::number(piece.offsetX)).add("y", Json::number(piece.offsetY)));
-        Json log = Json::array();
-        for (QString const& call : piece.editLog)
-            log.push(Json::string(call));
-        out.add("editLog", std::move(log));
+            m_out.value(point(p.get()));
+        m_out.end();
+        m_out.key("mirrorLines");
+        m_out.beginArray();
+        for (auto const& m : piece.mirrorLines)
+            m_out.value(Json::object().add("start", point(m.first.get())).add("end", point(m.second.get())));
+        m_out.end();
+        m_out.key("texts");
+        texts(piece.texts);
+        m_out.key("infoTexts");
+        texts(piece.infoTexts);
+        m_out.key("rotation");
+        m_out.value(Json::number(piece.rotation));
+        m_out.key("offset");
+        m_out.value(Json::object().add("x", Json::number(piece.offsetX)).add("y", Json::number(piece.offsetY)));
+        m_out.key("editLog");
+        strings(piece.editLog);
+        m_out.key("addPiece");
         if (piece.addPieceCalls > 0) {
-            out.add("addPiece", Json::object()
-                                    .add("calls", Json::integer(piece.addPieceCalls))
-                                    .add("afterEditLogEntries", Json::integer(piece.editLogAtAddPiece))
-                                    .add("editorsOpen", Json::integer(piece.editorsOpenAtAddPiece)));
+            m_out.value(Json::object()
+                            .add("calls", Json::integer(piece.addPieceCalls))
+                            .add("afterEditLogEntries", Json::integer(piece.editLogAtAddPiece))
+                            .add("editorsOpen", Json::integer(piece.editorsOpenAtAddPiece)));
         } else {
-            out.add("addPiece", Json::null());
+            m_out.value(Json::null());
         }
-        Json after = Json::array();
-        for (QString const& call : piece.callsAfterAddPiece)
-            after.push(Json::string(call));
-        out.add("callsAfterAddPiece", std::move(after));
-        return out;
+        m_out.key("callsAfterAddPiece");
+        strings(piece.callsAfterAddPiece);
+        m_out.end();
     }
 
 private:
@@ -238,10 +136,7 @@ private:
     // The number of a distinct point, in the order the dump meets them.
     Json id(ZelPoint const* p)
     {
-        auto found = m_ids.find(p);
-        if (found == m_ids.end())
-            found = m_ids.emplace(p, int(m_ids.size())).first;
-        return Json::integer(found->second);
+        return Json::integer(m_ids.id(p));
     }
 
     static void pointFields(Json& out, ZelPoint const& p)
@@ -263,112 +158,134 @@ private:
         }
     }
 
+    Json element(ZelContour::Element const& e)
+    {
+        if (e.curve) {
+            Json curve = Json::object();
+            curve.add("type", Json::string(QStringLiteral("curve")));
+            curve.add("p1", point(e.curve->p1().get()));
+            curve.add("p2", point(e.curve->p2().get()));
+            curve.add("control", point(e.curve->control().get()));
+            return curve;
+        }
+        if (e.point) {
+            Json pt = Json::object();
+            pt.add("type", Json::string(QStringLiteral("point")));
+            pt.add("id", id(e.point.get()));
+            pointFields(pt, *e.point);
+            if (e.second)
+                pt.add("second", point(e.second.get()));
+            pt.oneLine();
+            return pt;
+        }
+        return Json::object().add("type", Json::string(QStringLiteral("point"))).add("id", Json::null());
+    }
+
     // sources: for internal lines, how each one came.
-    Json contours(std::vector<boost::shared_ptr<ZelContour>> const& list,
+    void contours(std::vector<boost::shared_ptr<ZelContour>> const& list,
                   std::vector<Piece::InternalLineSource> const* sources = nullptr)
     {
-        Json out = Json::array();
+        m_out.beginArray();
         for (std::size_t i = 0; i < list.size(); ++i) {
             auto const& c = list[i];
             if (!c) {
-                out.push(Json::null());
+                m_out.value(Json::null());
                 continue;
             }
-            Json elements = Json::array();
-            for (ZelContour::Element const& e : c->elements()) {
-                if (e.curve) {
-                    Json curve = Json::object();
-                    curve.add("type", Json::string(QStringLiteral("curve")));
-                    curve.add("p1", point(e.curve->p1().get()));
-                    curve.add("p2", point(e.curve->p2().get()));
-                    curve.add("control", point(e.curve->control().get()));
-                    elements.push(std::move(curve));
-                } else if (e.point) {
-                    Json pt = Json::object();
-                    pt.add("type", Json::string(QStringLiteral("point")));
-                    pt.add("id", id(e.point.get()));
-                    pointFields(pt, *e.point);
-                    if (e.second)
-                        pt.add("second", point(e.second.get()));
-                    pt.oneLine();
-                    elements.push(std::move(pt));
-                } else {
-                    elements.push(Json::object().add("type", Json::string(QStringLiteral("point"))).add("id", Json::null()));
-                }
-            }
-            Json contour = Json::object();
+            m_out.beginObject();
             if (sources) {
                 bool const fromContour = i < sources->size() && (*sources)[i] == Piece::FromContour;
-                contour.add("from", Json::string(fromContour ? QStringLiteral("contour") : QStringLiteral("points")));
+                m_out.key("from");
+                m_out.value(Json::string(fromContour ? QStringLiteral("contour") : QStringLiteral("points")));
             }
-            contour.add("elements", std::move(elements));
-            out.push(std::move(contour));
+            m_out.key("elements");
+            m_out.beginArray();
+            for (ZelContour::Element const& e : c->elements())
+                m_out.value(element(e));
+            m_out.end();
+            m_out.end();
         }
-        return out;
+        m_out.end();
     }
 
-    static Json texts(QList<ZelText> const& list)
+    void texts(QList<ZelText> const& list)
     {
-        Json out = Json::array();
+        m_out.beginArray();
         for (ZelText const& t : list) {
-            out.push(Json::object()
-                         .add("x", Json::number(t.x))
-                         .add("y", Json::number(t.y))
-                         .add("height", Json::number(t.height))
-                         .add("angle", Json::number(t.angle))
-                         .add("text", Json::string(t.text))
-                         .add("style", Json::string(t.style))
-                         .oneLine());
+            m_out.value(Json::object()
+                            .add("x", Json::number(t.x))
+                            .add("y", Json::number(t.y))
+                            .add("height", Json::number(t.height))
+                            .add("angle", Json::number(t.angle))
+                            .add("text", Json::string(t.text))
+                            .add("style", Json::string(t.style))
+                            .oneLine());
         }
-        return out;
+        m_out.end();
     }
 
-    std::map<ZelPoint const*, int> m_ids;
+    template <typename List>
+    void strings(List const& list)
+    {
+        m_out.beginArray();
+        for (QString const& s : list)
+            m_out.value(Json::string(s));
+        m_out.end();
+    }
+
+    JsonStream& m_out;
+    IdTable m_ids;
 };
 
-Json hostRecord(HostRecord const& record)
+void hostRecord(JsonStream& out, HostRecord const& record)
 {
-    Json out = Json::object();
-    Json messages = Json::array();
+    out.beginObject();
+    out.key("messages");
+    out.beginArray();
     for (HostRecord::Message const& m : record.messages) {
-        messages.push(Json::object()
-                          .add("level", Json::integer(m.level))
-                          .add("kind", Json::integer(m.kind))
-                          .add("text", Json::string(m.text))
-                          .oneLine());
+        out.value(Json::object()
+                      .add("level", Json::integer(m.level))
+                      .add("kind", Json::integer(m.kind))
+                      .add("text", Json::string(m.text))
+                      .oneLine());
     }
-    out.add("messages", std::move(messages));
-    Json log = Json::array();
+    out.end();
+    out.key("logLines");
+    out.beginArray();
     for (HostRecord::LogLine const& l : record.logLines)
-        log.push(Json::object().add("level", Json::integer(l.level)).add("text", Json::string(l.text)).oneLine());
-    out.add("logLines", std::move(log));
-    Json progress = Json::array();
+        out.value(Json::object().add("level", Json::integer(l.level)).add("text", Json::string(l.text)).oneLine());
+    out.end();
+    out.key("progress");
+    out.beginArray();
     for (HostRecord::Progress const& p : record.progress)
-        progress.push(Json::object().add("code", Json::integer(p.code)).add("percent", Json::integer(p.percent)));
-    out.add("progress", std::move(progress));
-    Json outside = Json::array();
+        out.value(Json::object().add("code", Json::integer(p.code)).add("percent", Json::integer(p.percent)));
+    out.end();
+    out.key("progressOutOfRange");
+    out.beginArray();
     for (std::size_t i = 0; i < record.progress.size(); ++i) {
         int const percent = record.progress[i].percent;
         if (percent < 0 || percent > 100)
-            outside.push(Json::object()
-                             .add("index", Json::integer(static_cast<long long>(i)))
-                             .add("percent", Json::integer(percent)));
+            out.value(Json::object()
+                          .add("index", Json::integer(static_cast<long long>(i)))
+                          .add("percent", Json::integer(percent)));
     }
-    out.add("progressOutOfRange", std::move(outside));
-    Json boxes = Json::array();
+    out.end();
+    out.key("messageBoxes");
+    out.beginArray();
     for (HostRecord::MessageBox const& b : record.messageBoxes) {
-        boxes.push(Json::object()
-                       .add("kind", Json::string(b.kind))
-                       .add("title", Json::string(b.title))
-                       .add("text", Json::string(b.text))
-                       .oneLine());
+        out.value(Json::object()
+                      .add("kind", Json::string(b.kind))
+                      .add("title", Json::string(b.title))
+                      .add("text", Json::string(b.text))
+                      .oneLine());
     }
-    out.add("messageBoxes", std::move(boxes));
-    out.add("compatSessions", Json::integer(record.compatSessions));
-    return out;
+    out.end();
+    out.key("compatSessions");
+    out.value(Json::integer(record.compatSessions));
+    out.end();
 }
 
-// The marker's ordered tree in this writer's values.
+// A value of the marker's ordered tree in this writer's values.
 Json fromTree(JsonTree const& t)
 {
     Json out = Json::null();
@@ -392,32 +309,64 @@ Json fromTree(JsonTree const& t)
     return t.singleLine ? out.oneLine() : out;
 }
 
+// The marker's tree into the stream, container by container.
+void writeTree(JsonStream& out, JsonTree const& t)
+{
+    if (t.singleLine || (t.kind != JsonTree::Array && t.kind != JsonTree::Object)) {
+        out.value(fromTree(t));
+    } else if (t.kind == JsonTree::Array) {
+        out.beginArray();
+        for (JsonTree const& item : t.items)
+            writeTree(out, item);
+        out.end();
+    } else {
+        out.beginObject();
+        for (auto const& member : t.members) {
+            out.key(member.first.constData());
+            writeTree(out, member.second);
+        }
+        out.end();
+    }
+}
+
 } // namespace
+
+bool writeJson(QIODevice& device, Document const& document, HostRecord const& record)
+{
+    JsonStream out(device);
+    out.beginObject();
+    out.key("schema");
+    out.value(Json::string(QStringLiteral("trel-document")));
+    out.key("version");
+    out.value(Json::integer(kJsonVersion));
+    out.key("pieces");
+    out.beginArray();
+    for (auto const& piece : document.pieces()) {
+        if (piece)
+            PieceWriter(out).piece(*piece);
+        else
+            out.value(Json::null());
+    }
+    out.end();
+    if (document.drawing()) {
+        out.key("marker");
+        writeTree(out, markerJson(document));
+    }
+    out.key("host");
+    hostRecord(out, record);
+    out.end();
+    return out.finish();
+}
 
 QByteArray toJson(Document const& document, HostRecord const& record)
 {
-    Json root = Json::object();
-    root.add("schema", Json::string(QStringLiteral("trel-document")));
-    root.add("version", Json::integer(kJsonVersion));
-    Json pieces = Json::array();
-    for (auto const& piece : document.pieces()) {
-        if (!piece) {
-            pieces.push(Json::null());
-            continue;
-        }
-        PieceWriter writer;
-        pieces.push(writer.piece(*piece));
-    }
-    root.add("pieces", std::move(pieces));
-    if (document.drawing())
-        root.add("marker", fromTree(markerJson(document)));
-    root.add("host", hostRecord(record));
-    QByteArray out;
-    root.write(out, 0, 0);
-    out += '\n';
-    return out;
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    writeJson(buffer, document, record);
+    buffer.close();
+    return text;
 }
-
 
 } // namespace DocumentDump
 } // namespace ZelSystem

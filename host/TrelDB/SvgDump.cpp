@@ -1,12 +1,12 @@
 #include "TrelDB/SvgDump.h"
 
 #include "TrelDB/Document.h"
+#include "TrelDB/SvgPaths.h"
 #include "TrelDB/marker/MarkerDump.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
+#include <limits>
 #include <vector>
 
 namespace ZelSystem {
@@ -96,86 +96,173 @@ QByteArray xmlText(QString const& text)
     return out.toUtf8();
 }
 
-QByteArray num(double v) { return std::isfinite(v) ? QByteArray::number(v, 'f', 2) : QByteArray("0"); }
+QByteArray num(double v) { return svgNumber(v); }
 
-// Maps document coordinates into one cell: y axis up, common scale.
-struct CellMap {
-    double originX;  // cell's inner left edge, SVG units
-    double originY;  // cell's inner bottom edge, SVG units
-    double scale;
-    double minX;
-    double minY;
-    double offsetX;  // centres the piece within the cell
-    double offsetY;
+// Ends of cut lines closer than this, in drawing units, meet.
+constexpr double kJoinTolerance = 0.05;
+// Size of a text whose height is none.
+constexpr double kFallbackTextSize = 9.0;
 
-    bool finite(ZelPoint const* p) const { return p && std::isfinite(p->x) && std::isfinite(p->y); }
-    double sx(double x) const { return originX + offsetX + (x - minX) * scale; }
-    double sy(double y) const { return originY - offsetY - (y - minY) * scale; }
-    QByteArray at(double x, double y) const { return num(sx(x)) + ' ' + num(sy(y)); }
-    QByteArray at(ZelPoint const* p) const { return at(p->x, p->y); }
+// Draws one piece into its cell, a layer at a time.
+class PieceDrawing {
+public:
+    PieceDrawing(QByteArray& out, Piece const& piece, Box const& box, CellMap const& map)
+        : m_out(out), m_piece(piece), m_box(box), m_map(map)
+    {
+    }
+
+    // The area the cut line encloses, lightly filled, under everything else:
+    // one path for all cut contours, so that a cut line drawn segment by
+    // segment is filled as the one ring it forms, not segment by segment.
+    void cutFill()
+    {
+        std::vector<PathRun> runs;
+        for (auto const& c : m_piece.contours) {
+            if (!c)
+                continue;
+            std::vector<PathRun> more = contourRuns(*c, m_map);
+            runs.insert(runs.end(), more.begin(), more.end());
+        }
+        std::vector<PathRun> const outlines = fillOutlines(runs, kJoinTolerance);
+        if (!outlines.empty())
+            m_out += "<path class=\"cut-fill\" d=\"" + pathData(outlines, true)
+                     + "\" fill=\"#f3efe4\" fill-rule=\"nonzero\" stroke=\"none\"/>\n";
+    }
+
+    // The cut contours' lines: solid black, not filled.
+    void cutLines() { lines(m_piece.contours, "class=\"cut\" fill=\"none\" stroke=\"black\" stroke-width=\"1.5\""); }
+    void sewingLines() { lines(m_piece.sewingContours, "fill=\"none\" stroke=\"#2a8a2a\" stroke-dasharray=\"2 3\""); }
+    void internalLines() { lines(m_piece.internalLines, "fill=\"none\" stroke=\"#1f5fbf\" stroke-dasharray=\"6 4\""); }
+
+    void mirrorLines()
+    {
+        for (auto const& m : m_piece.mirrorLines) {
+            Point2D a, b;
+            if (!m_map.map(m.first.get(), a) || !m_map.map(m.second.get(), b))
+                continue;
+            m_out += "<path d=\"M " + at(a) + " L " + at(b)
+                     + "\" fill=\"none\" stroke=\"#b03060\" stroke-dasharray=\"10 3 2 3\"/>\n";
+        }
+    }
+
+    // The grain direction: an arrow through the middle of the piece.
+    void grain()
+    {
+        if (!std::isfinite(m_piece.rotation))
+            return;
+        double const half = 0.35 * std::max(m_box.width(), m_box.height());
+        double const cx = (m_box.minX + m_box.maxX) / 2, cy = (m_box.minY + m_box.maxY) / 2;
+        double const ux = std::cos(m_piece.rotation), uy = std::sin(m_piece.rotation);
+        double const x0 = m_map.sx(cx - ux * half), y0 = m_map.sy(cy - uy * half);
+        double const x1 = m_map.sx(cx + ux * half), y1 = m_map.sy(cy + uy * half);
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+            return;
+        // the head, in drawing units: two strokes back from the tip
+        double const sx = ux, sy = -uy, head = 8.0, spread = 0.45;
+        double const c = std::cos(spread), s = std::sin(spread);
+        double const ax = x1 - head * (sx * c - sy * s), ay = y1 - head * (sy * c + sx * s);
+        double const bx = x1 - head * (sx * c + sy * s), by = y1 - head * (sy * c - sx * s);
+        m_out += "<path class=\"grain\" d=\"M " + num(x0) + ' ' + num(y0) + " L " + num(x1) + ' ' + num(y1) + " M "
+                 + num(ax) + ' ' + num(ay) + " L " + num(x1) + ' ' + num(y1) + " L " + num(bx) + ' ' + num(by)
+                 + "\" fill=\"none\" stroke=\"#6a3d9a\" stroke-width=\"1.2\"/>\n";
+    }
+
+    void punchHoles()
+    {
+        for (auto const& h : m_piece.punchHoles) {
+            Point2D p;
+            if (m_map.map(h.get(), p))
+                m_out += "<circle cx=\"" + num(p.x) + "\" cy=\"" + num(p.y)
+                         + "\" r=\"3\" fill=\"none\" stroke=\"#c00000\"/>\n";
+        }
+    }
+
+    // Point marks of the cut contours: squares for corners, dots for curve
+    // points, crosses for control points, a tick in the notch direction.
+    void pointMarks()
+    {
+        for (auto const& c : m_piece.contours) {
+            if (!c)
+                continue;
+            for (ZelContour::Element const& e : c->elements()) {
+                Point2D p;
+                if (e.curve) {
+                    if (!m_map.map(e.curve->control().get(), p))
+                        continue;
+                    m_out += "<path d=\"M " + num(p.x - 2) + ' ' + num(p.y - 2) + " L " + num(p.x + 2) + ' '
+                             + num(p.y + 2) + " M " + num(p.x - 2) + ' ' + num(p.y + 2) + " L " + num(p.x + 2) + ' '
+                             + num(p.y - 2) + "\" stroke=\"#999\" stroke-width=\"0.8\"/>\n";
+                    continue;
+                }
+                ZelPoint const* point = e.point.get();
+                if (!m_map.map(point, p))
+                    continue;
+                if (point->category() == ZelPoint::Corner)
+                    m_out += "<rect x=\"" + num(p.x - 1.5) + "\" y=\"" + num(p.y - 1.5)
+                             + "\" width=\"3\" height=\"3\" fill=\"#333\"/>\n";
+                else
+                    m_out += "<circle cx=\"" + num(p.x) + "\" cy=\"" + num(p.y) + "\" r=\"1.5\" fill=\"#555\"/>\n";
+                double const len = std::hypot(point->notchX(), point->notchY());
+                if (point->hasNotch() && len > 0.0 && std::isfinite(len)) {
+                    double const ux = point->notchX() / len * 8.0, uy = -point->notchY() / len * 8.0;
+                    m_out += "<path d=\"M " + num(p.x) + ' ' + num(p.y) + " L " + num(p.x + ux) + ' '
+                             + num(p.y + uy) + "\" stroke=\"#c00000\" stroke-width=\"1.2\"/>\n";
+                }
+            }
+        }
+    }
+
+    // Piece texts (grey) and information texts (brown) at their height and
+    // angle in the drawing's scale, clipped to the clip path named.
+    void texts(QByteArray const& clipId)
+    {
+        if (m_piece.texts.isEmpty() && m_piece.infoTexts.isEmpty())
+            return;
+        m_out += "<g class=\"texts\" clip-path=\"url(#" + clipId + ")\">\n";
+        labels(m_piece.texts, "#444");
+        labels(m_piece.infoTexts, "#806000");
+        m_out += "</g>\n";
+    }
+
+private:
+    static QByteArray at(Point2D const& p) { return num(p.x) + ' ' + num(p.y); }
+
+    void lines(std::vector<boost::shared_ptr<ZelContour>> const& list, char const* style)
+    {
+        for (auto const& c : list) {
+            if (!c)
+                continue;
+            QByteArray const d = pathData(contourRuns(*c, m_map));
+            if (!d.isEmpty())
+                m_out += "<path d=\"" + d + "\" " + style + "/>\n";
+        }
+    }
+
+    void labels(QList<ZelText> const& list, char const* colour)
+    {
+        for (ZelText const& t : list) {
+            if (!std::isfinite(t.x) || !std::isfinite(t.y))
+                continue;
+            double const x = m_map.sx(t.x), y = m_map.sy(t.y);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                continue;
+            double size = t.height * m_map.scale;
+            if (!(size > 0) || !std::isfinite(size))
+                size = kFallbackTextSize;
+            QByteArray element = "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" font-size=\""
+                                 + QByteArray::number(size, 'g', 4) + '"';
+            // the angle turns counter-clockwise with y up: clockwise on the page
+            if (t.angle != 0 && std::isfinite(t.angle))
+                element += " transform=\"rotate(" + num(-t.angle) + ' ' + num(x) + ' ' + num(y) + ")\"";
+            m_out += element + " fill=\"" + colour + "\">" + xmlText(t.text) + "</text>\n";
+        }
+    }
+
+    QByteArray& m_out;
+    Piece const& m_piece;
+    Box const& m_box;
+    CellMap const& m_map;
 };
-
-// The path of a contour: straight from point to point, except where a curve
-// starts at a point and ends at a later one, which it replaces. Curves that
-// fit nowhere in the point order are drawn on their own.
-QByteArray contourPath(ZelContour const& contour, CellMap const& map)
-{
-    std::vector<ZelPoint const*> points;
-    std::vector<ZelCurve const*> curves;
-    for (ZelContour::Element const& e : contour.elements()) {
-        if (e.curve)
-            curves.push_back(e.curve.get());
-        else if (e.point)
-            points.push_back(e.point.get());
-    }
-    auto drawable = [&map](ZelCurve const* c) {
-        return map.finite(c->p1().get()) && map.finite(c->p2().get()) && map.finite(c->control().get());
-    };
-    std::vector<bool> used(curves.size(), false);
-    QByteArray d;
-    bool penDown = false;  // the pen stands on points[i]
-    std::size_t i = 0;
-    while (i < points.size()) {
-        ZelPoint const* p = points[i];
-        if (!map.finite(p)) {
-            penDown = false;
-            ++i;
-            continue;
-        }
-        if (!penDown) {
-            d += (d.isEmpty() ? "M " : " M ") + map.at(p);
-            penDown = true;
-        }
-        bool curved = false;
-        for (std::size_t k = 0; k < curves.size() && !curved; ++k) {
-            ZelCurve const* c = curves[k];
-            if (used[k] || c->p1().get() != p || !drawable(c))
-                continue;
-            auto end = std::find(points.begin() + std::ptrdiff_t(i) + 1, points.end(), c->p2().get());
-            if (end == points.end())
-                continue;
-            used[k] = true;
-            d += " Q " + map.at(c->control().get()) + ' ' + map.at(c->p2().get());
-            i = std::size_t(end - points.begin());
-            curved = true;
-        }
-        if (curved)
-            continue;
-        if (i + 1 < points.size() && map.finite(points[i + 1]))
-            d += " L " + map.at(points[i + 1]);
-        else
-            penDown = false;
-        ++i;
-    }
-    for (std::size_t k = 0; k < curves.size(); ++k) {
-        ZelCurve const* c = curves[k];
-        if (used[k] || !drawable(c))
-            continue;
-        d += (d.isEmpty() ? "M " : " M ") + map.at(c->p1().get()) + " Q " + map.at(c->control().get()) + ' '
-             + map.at(c->p2().get());
-    }
-    return d;
-}
 
 } // namespace
 
@@ -240,99 +327,27 @@ QByteArray toSvg(Document const& document)
                    + "\" font-size=\"11\" text-anchor=\"middle\" fill=\"#888\">(empty)</text>\n</g>\n";
             continue;
         }
-        CellMap map{left + kPad,
-                    top + kPad + innerH,
-                    scale,
-                    box.minX,
-                    box.minY,
-                    (innerW - box.width() * scale) / 2,
-                    (innerH - box.height() * scale) / 2};
-
-        auto paths = [&](std::vector<boost::shared_ptr<ZelContour>> const& list, char const* style) {
-            for (auto const& c : list) {
-                if (!c)
-                    continue;
-                QByteArray const d = contourPath(*c, map);
-                if (!d.isEmpty())
-                    out += "<path d=\"" + d + "\" " + style + "/>\n";
-            }
-        };
-        paths(piece.contours, "fill=\"#f3efe4\" fill-rule=\"evenodd\" stroke=\"black\" stroke-width=\"1.5\"");
-        paths(piece.sewingContours, "fill=\"none\" stroke=\"#2a8a2a\" stroke-dasharray=\"2 3\"");
-        paths(piece.internalLines, "fill=\"none\" stroke=\"#1f5fbf\" stroke-dasharray=\"6 4\"");
-        for (auto const& m : piece.mirrorLines) {
-            if (!map.finite(m.first.get()) || !map.finite(m.second.get()))
-                continue;
-            out += "<path d=\"M " + map.at(m.first.get()) + " L " + map.at(m.second.get())
-                   + "\" fill=\"none\" stroke=\"#b03060\" stroke-dasharray=\"10 3 2 3\"/>\n";
-        }
-        // the grain direction: an arrow through the middle of the piece
-        if (std::isfinite(piece.rotation)) {
-            double const half = 0.35 * std::max(box.width(), box.height());
-            double const cx = (box.minX + box.maxX) / 2, cy = (box.minY + box.maxY) / 2;
-            double const ux = std::cos(piece.rotation), uy = std::sin(piece.rotation);
-            double const x0 = map.sx(cx - ux * half), y0 = map.sy(cy - uy * half);
-            double const x1 = map.sx(cx + ux * half), y1 = map.sy(cy + uy * half);
-            if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
-                // the head, in drawing units: two strokes back from the tip
-                double const sx = ux, sy = -uy, head = 8.0, spread = 0.45;
-                double const c = std::cos(spread), s = std::sin(spread);
-                double const ax = x1 - head * (sx * c - sy * s), ay = y1 - head * (sy * c + sx * s);
-                double const bx = x1 - head * (sx * c + sy * s), by = y1 - head * (sy * c - sx * s);
-                out += "<path class=\"grain\" d=\"M " + num(x0) + ' ' + num(y0) + " L " + num(x1) + ' ' + num(y1)
-                       + " M " + num(ax) + ' ' + num(ay) + " L " + num(x1) + ' ' + num(y1) + " L " + num(bx) + ' '
-                       + num(by) + "\" fill=\"none\" stroke=\"#6a3d9a\" stroke-width=\"1.2\"/>\n";
-            }
-        }
-        for (auto const& h : piece.punchHoles) {
-            if (!map.finite(h.get()))
-                continue;
-            double const x = map.sx(h->x), y = map.sy(h->y);
-            out += "<circle cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"3\" fill=\"none\" stroke=\"#c00000\"/>\n";
-        }
-        // point marks of the cut contours: squares for corners, dots for curve
-        // points, crosses for control points, a tick in the notch direction
-        for (auto const& c : piece.contours) {
-            if (!c)
-                continue;
-            for (ZelContour::Element const& e : c->elements()) {
-                if (e.curve) {
-                    ZelPoint const* k = e.curve->control().get();
-                    if (!map.finite(k))
-                        continue;
-                    double const x = map.sx(k->x), y = map.sy(k->y);
-                    out += "<path d=\"M " + num(x - 2) + ' ' + num(y - 2) + " L " + num(x + 2) + ' ' + num(y + 2)
-                           + " M " + num(x - 2) + ' ' + num(y + 2) + " L " + num(x + 2) + ' ' + num(y - 2)
-                           + "\" stroke=\"#999\" stroke-width=\"0.8\"/>\n";
-                    continue;
-                }
-                ZelPoint const* p = e.point.get();
-                if (!map.finite(p))
-                    continue;
-                double const x = map.sx(p->x), y = map.sy(p->y);
-                if (p->category() == ZelPoint::Corner)
-                    out += "<rect x=\"" + num(x - 1.5) + "\" y=\"" + num(y - 1.5)
-                           + "\" width=\"3\" height=\"3\" fill=\"#333\"/>\n";
-                else
-                    out += "<circle cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"1.5\" fill=\"#555\"/>\n";
-                double const len = std::hypot(p->notchX(), p->notchY());
-                if (p->hasNotch() && len > 0.0 && std::isfinite(len)) {
-                    double const ux = p->notchX() / len * 8.0, uy = -p->notchY() / len * 8.0;
-                    out += "<path d=\"M " + num(x) + ' ' + num(y) + " L " + num(x + ux) + ' ' + num(y + uy)
-                           + "\" stroke=\"#c00000\" stroke-width=\"1.2\"/>\n";
-                }
-            }
-        }
-        auto labels = [&](QList<ZelText> const& list, char const* colour) {
-            for (ZelText const& t : list) {
-                if (!std::isfinite(t.x) || !std::isfinite(t.y))
-                    continue;
-                out += "<text x=\"" + num(map.sx(t.x)) + "\" y=\"" + num(map.sy(t.y)) + "\" font-size=\"9\" fill=\""
-                       + colour + "\">" + xmlText(t.text) + "</text>\n";
-            }
-        };
-        labels(piece.texts, "#444");
-        labels(piece.infoTexts, "#806000");
+        // The piece's texts stay within its cell, above the caption.
+        QByteArray const clipId = "cell-" + QByteArray::number(index + 1);
+        out += "<clipPath id=\"" + clipId + "\"><rect x=\"" + num(left) + "\" y=\"" + num(top) + "\" width=\""
+               + num(cellW) + "\" height=\"" + num(cellH - kCaption) + "\"/></clipPath>\n";
+        CellMap const map{left + kPad,
+                          top + kPad + innerH,
+                          scale,
+                          box.minX,
+                          box.minY,
+                          (innerW - box.width() * scale) / 2,
+                          (innerH - box.height() * scale) / 2};
+        PieceDrawing drawing(out, piece, box, map);
+        drawing.cutFill();
+        drawing.cutLines();
+        drawing.sewingLines();
+        drawing.internalLines();
+        drawing.mirrorLines();
+        drawing.grain();
+        drawing.punchHoles();
+        drawing.pointMarks();
+        drawing.texts(clipId);
         out += "</g>\n";
     }
     out += "</svg>\n";

@@ -66,8 +66,6 @@ FileId pathId(QString const& path)
 
 FileId outputId(QString const& path) { return isStdoutName(path) ? stdoutId() : pathId(path); }
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
 } // namespace
 
 Output::Output() = default;
@@ -78,19 +76,23 @@ bool Output::open(QString const& path, QString& problem)
     m_path = path;
     struct stat st;
     bool const exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    bool opened = false;
     if (isStdoutName(path) || (exists && pathId(path) == stdoutId())) {
+        m_file.reset(new QFile);
         m_kind = Kind::Stdout;
-        return true;
-    }
-    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        // A device or a pipe: renaming a new file over it would replace it.
-        m_file.reset(new QFile(path));
-        m_kind = Kind::Device;
+        opened = static_cast<QFile*>(m_file.get())->open(STDOUT_FILENO, QIODevice::WriteOnly);
     } else {
-        m_file.reset(new QSaveFile(path));
-        m_kind = Kind::File;
+        if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            // A device or a pipe: renaming a new file over it would replace it.
+            m_file.reset(new QFile(path));
+            m_kind = Kind::Device;
+        } else {
+            m_file.reset(new QSaveFile(path));
+            m_kind = Kind::File;
+        }
+        opened = m_file->open(QIODevice::WriteOnly);
     }
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    if (!opened) {
         problem = QStringLiteral("cannot write %1: %2").arg(path, m_file->errorString());
         m_file.reset();
         m_kind = Kind::None;
@@ -99,33 +101,26 @@ bool Output::open(QString const& path, QString& problem)
     return true;
 }
 
-bool Output::write(QByteArray const& data, QString& problem)
+bool Output::write(std::function<bool(QIODevice&)> const& dump, QString& problem)
 {
-    switch (m_kind) {
-    case Kind::None:
-        break;
-    case Kind::Stdout:
-        std::fflush(stdout);
-        if (std::fwrite(data.constData(), 1, std::size_t(data.size()), stdout) != std::size_t(data.size())
-            || std::fflush(stdout) != 0) {
-            problem = QStringLiteral("cannot write %1 (standard output): %2").arg(m_path, systemError());
-            return false;
-        }
-        break;
-    case Kind::Device:
-        if (m_file->write(data) != data.size() || !m_file->flush()) {
-            problem = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->errorString());
-            return false;
-        }
-        break;
-    case Kind::File:
-        if (m_file->write(data) != data.size() || !static_cast<QSaveFile*>(m_file.get())->commit()) {
-            problem = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->errorString());
-            return false;
-        }
-        break;
+    if (m_kind == Kind::None)
+        return true;
+    if (m_kind == Kind::Stdout)
+        std::fflush(stdout);  // what went out through stdio before stays ahead
+    errno = 0;
+    bool ok = dump(*m_file) && m_file->flush();
+    QSaveFile* const file = m_kind == Kind::File ? static_cast<QSaveFile*>(m_file.get()) : nullptr;
+    if (ok && file)
+        ok = file->commit();
+    if (!ok) {
+        // The system's reason: Qt drops it when a write stops part way.
+        QString const reason = errno ? QString::fromLocal8Bit(std::strerror(errno)) : m_file->errorString();
+        QString const where = m_kind == Kind::Stdout ? QStringLiteral("%1 (standard output)").arg(m_path) : m_path;
+        problem = QStringLiteral("cannot write %1: %2").arg(where, reason);
+        if (file)
+            file->cancelWriting();  // the file stays as it was
     }
-    return true;
+    return ok;
 }
 
 QString outputClash(QString const& input, std::vector<OutputPath> const& outputs)

@@ -437,11 +437,17 @@ int run(QStringList const& arguments)
         record.onLogLine = nullptr;
     }
 
-    if (json.isOpen() && !json.write(DocumentDump::toJson(document), problem)) {
+    // The JSON goes out as it is produced; the SVG is made whole first.
+    auto writeJson = [&document](QIODevice& device) { return DocumentDump::writeJson(device, document); };
+    auto writeSvg = [&document](QIODevice& device) {
+        QByteArray const text = DocumentDump::toSvg(document);
+        return device.write(text) == text.size();
+    };
+    if (json.isOpen() && !json.write(writeJson, problem)) {
         printError(problem);
         return kExitUsage;
     }
-    if (svg.isOpen() && !svg.write(DocumentDump::toSvg(document), problem)) {
+    if (svg.isOpen() && !svg.write(writeSvg, problem)) {
         printError(problem);
         return kExitUsage;
     }

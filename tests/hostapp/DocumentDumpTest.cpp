@@ -45,6 +45,7 @@ QJsonObject parseJson(QByteArray const& json)
 }
 
 // Parses the SVG completely; returns the error text, empty when well-formed.
+// paths: the path data of the cut lines.
 QString svgError(QByteArray const& svg, int* pieceGroups = nullptr, QStringList* paths = nullptr)
 {
     QXmlStreamReader reader(svg);
@@ -58,7 +59,7 @@ QString svgError(QByteArray const& svg, int* pieceGroups = nullptr, QStringList*
             root = true;
             if (reader.name() == QLatin1String("g") && reader.attributes().value("class") == QLatin1String("piece"))
                 ++groups;
-            if (paths && reader.name() == QLatin1String("path"))
+            if (paths && reader.name() == QLatin1String("path") && reader.attributes().value("class") == QLatin1String("cut"))
                 *paths << reader.attributes().value("d").toString();
         }
     }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,10 +46,18 @@ protected:
     ToolRun run(QStringList const& arguments) { return run(arguments, environment()); }
     ToolRun run(QStringList const& arguments, QProcessEnvironment const& env)
     {
+        return run(QString::fromUtf8(TREL_IMPORT_TOOL), arguments, env);
+    }
+    // program: the tool or what starts it; setUp: anything more the process needs.
+    ToolRun run(QString const& program, QStringList const& arguments, QProcessEnvironment const& env,
+                std::function<void(QProcess&)> const& setUp = nullptr)
+    {
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_dir.path());
-        process.start(QString::fromUtf8(TREL_IMPORT_TOOL), arguments);
+        if (setUp)
+            setUp(process);
+        process.start(program, arguments);
         ToolRun result;
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -109,6 +118,7 @@ TEST_F(TrelImportTool, BadUsageExitsWithTwo)
         {{file, "--format", "DXF-NESTER", "--scale", "50"}, "DXF-NESTER has no options panel"},
         {{file, "--json", "no-such-folder/out.json"}, "cannot write no-such-folder/out.json"},
         {{file, "--svg", "no-such-folder/out.svg"}, "cannot write no-such-folder/out.svg"},
+        {{file, "--json", "/dev/full"}, "cannot write /dev/full: No space left on device"},
         {{file, "--plugin", "no-such-plugin.so"}, "cannot load the plug-in no-such-plugin.so: no such file"},
         // the path looked for, never a search of the system's library folders
         {{file, "--plugin", "."}, "cannot load the plug-in ./libTrelDxfImport.so: no such file"},
@@ -222,6 +232,30 @@ TEST_F(TrelImportTool, PipeOutputIsWrittenNotReplaced)
     struct stat st;
     ASSERT_EQ(::stat(fifo.constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A dump whose writing fails part way is reported (status 2) and leaves the
+// file as it was, with nothing beside it; standard output likewise.
+TEST_F(TrelImportTool, FailedWriteLeavesTheFileAsItWas)
+{
+    QFile old(path("out.json"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old\n");
+    old.close();
+    // Files may not grow past 512 bytes; the signal that would stop the program is ignored.
+    QStringList const limited{"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"", QString::fromUtf8(TREL_IMPORT_TOOL),
+                              example(), "--quiet", "--json", "out.json"};
+    ToolRun const r = run("/bin/sh", limited, environment());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("trel-import: cannot write out.json: File too large")) << r.err.toStdString();
+    EXPECT_EQ(contents("out.json"), QByteArray("old\n"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.json"});
+
+    ToolRun const full = run(QString::fromUtf8(TREL_IMPORT_TOOL), {example(), "--quiet", "--json", "-"}, environment(),
+                             [](QProcess& process) { process.setStandardOutputFile("/dev/full"); });
+    EXPECT_EQ(full.exitCode, 2);
+    EXPECT_TRUE(full.err.contains("trel-import: cannot write - (standard output): No space left on device"))
+        << full.err.toStdString();
 }
 
 // The program never needs a display: a dead one changes nothing.

@@ -1,0 +1,321 @@
+#include "TrelDB/JsonWriter.h"
+
+#include <QIODevice>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace ZelSystem {
+namespace DocumentDump {
+
+QByteArray jsonNumber(double v)
+{
+    if (std::isnan(v))
+        return "\"NaN\"";
+    if (std::isinf(v))
+        return v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    char buffer[64];
+    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return QByteArray(buffer, int(r.ptr - buffer));
+}
+
+QByteArray jsonString(QString const& text)
+{
+    QByteArray const utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    for (char c : utf8) {
+        unsigned char const u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (u < 0x20) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(u));
+                out += hex;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+namespace {
+
+QByteArray quote(char const* key)
+{
+    QByteArray quoted;
+    quoted.reserve(int(std::strlen(key)) + 2);
+    quoted += '"';
+    quoted += key;
+    quoted += '"';
+    return quoted;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Json
+
+Json& Json::add(char const* key, Json value)
+{
+    m_members.emplace_back(quote(key), std::move(value));
+    return *this;
+}
+
+Json& Json::push(Json value)
+{
+    m_items.push_back(std::move(value));
+    return *this;
+}
+
+Json& Json::oneLine()
+{
+    QByteArray text;
+    writeInline(text, std::numeric_limits<int>::max());
+    *this = Json(std::move(text));
+    return *this;
+}
+
+void Json::write(QByteArray& out, int indent, int column) const
+{
+    if (m_kind == Scalar) {
+        out += m_text;
+        return;
+    }
+    QByteArray line;
+    if (writeInline(line, kJsonLineWidth - column)) {
+        out += line;
+        return;
+    }
+    QByteArray const inner(indent + 2, ' ');
+    out += m_kind == Array ? "[\n" : "{\n";
+    std::size_t const n = m_kind == Array ? m_items.size() : m_members.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        out += inner;
+        if (m_kind == Array) {
+            m_items[i].write(out, indent + 2, indent + 2);
+        } else {
+            out += m_members[i].first;
+            out += ": ";
+            m_members[i].second.write(out, indent + 2, indent + 2 + m_members[i].first.size() + 2);
+        }
+        if (i + 1 < n)
+            out += ',';
+        out += '\n';
+    }
+    out += QByteArray(indent, ' ');
+    out += m_kind == Array ? ']' : '}';
+}
+
+bool Json::writeInline(QByteArray& out, int budget) const
+{
+    if (m_kind == Scalar) {
+        out += m_text;
+    } else if (m_kind == Array) {
+        out += '[';
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
+            if (i)
+                out += ", ";
+            if (!m_items[i].writeInline(out, budget) || out.size() > budget)
+                return false;
+        }
+        out += ']';
+    } else {
+        out += '{';
+        for (std::size_t i = 0; i < m_members.size(); ++i) {
+            if (i)
+                out += ", ";
+            out += m_members[i].first;
+            out += ": ";
+            if (!m_members[i].second.writeInline(out, budget) || out.size() > budget)
+                return false;
+        }
+        out += '}';
+    }
+    return out.size() <= budget;
+}
+
+// ---------------------------------------------------------------- JsonStream
+
+JsonStream::JsonStream(QIODevice& device) : m_device(device) { m_buffer.reserve(kChunk + 4096); }
+
+void JsonStream::begin(bool object)
+{
+    if (m_held) {
+        m_events.push_back({Event::Begin, object, QByteArray(), Json::null()});
+        separate();
+        m_line += object ? '{' : '[';
+        m_levels.push_back({object, true});
+        overflowCheck();
+        return;
+    }
+    int const indent = m_frames.empty() ? 0 : m_frames.back().indent + 2;
+    int const column = m_frames.empty() ? 0 : startItem();
+    m_frames.push_back({object, indent, column});
+    m_held = true;
+    m_line = object ? "{" : "[";
+    m_budget = kJsonLineWidth - column;
+    m_levels.assign(1, {object, true});
+    overflowCheck();
+}
+
+void JsonStream::key(char const* name) { quotedKey(quote(name)); }
+
+void JsonStream::quotedKey(QByteArray quoted)
+{
+    if (m_held) {
+        Level& level = m_levels.back();
+        if (!level.first)
+            m_line += ", ";
+        level.first = false;
+        m_line += quoted;
+        m_line += ": ";
+        m_events.push_back({Event::Key, true, std::move(quoted), Json::null()});
+        overflowCheck();
+        return;
+    }
+    m_key = std::move(quoted);
+}
+
+void JsonStream::value(Json value)
+{
+    if (m_held) {
+        separate();
+        bool const fits = value.writeInline(m_line, m_budget);
+        m_events.push_back({Event::Value, false, QByteArray(), std::move(value)});
+        if (!fits)
+            breakHeld();
+        return;
+    }
+    if (m_frames.empty()) {
+        value.write(m_buffer, 0, 0);
+        m_buffer += '\n';
+    } else {
+        int const column = startItem();
+        value.write(m_buffer, m_frames.back().indent + 2, column);
+    }
+    spill(false);
+}
+
+void JsonStream::end()
+{
+    if (m_held && m_levels.size() > 1) {
+        m_events.push_back({Event::End, false, QByteArray(), Json::null()});
+        m_line += m_levels.back().object ? '}' : ']';
+        m_levels.pop_back();
+        overflowCheck();
+        return;
+    }
+    if (m_held) {
+        m_line += m_levels.back().object ? '}' : ']';
+        if (m_line.size() <= m_budget) {
+            m_buffer += m_line;
+            m_held = false;
+            m_line.clear();
+            m_events.clear();
+            m_levels.clear();
+            m_frames.pop_back();
+            if (m_frames.empty())
+                m_buffer += '\n';
+            spill(false);
+            return;
+        }
+        m_line.chop(1);
+        breakHeld();
+    }
+    Frame const frame = m_frames.back();
+    m_frames.pop_back();
+    if (frame.items > 0)
+        m_buffer += '\n';
+    m_buffer += QByteArray(frame.indent, ' ');
+    m_buffer += frame.object ? '}' : ']';
+    if (m_frames.empty())
+        m_buffer += '\n';
+    spill(false);
+}
+
+bool JsonStream::finish()
+{
+    spill(true);
+    return !m_failed;
+}
+
+// The frame on top is written over several lines: the new item's line, up to
+// where its value starts. Returns that column.
+int JsonStream::startItem()
+{
+    Frame& frame = m_frames.back();
+    if (frame.items > 0)
+        m_buffer += ",\n";
+    m_buffer += QByteArray(frame.indent + 2, ' ');
+    int column = frame.indent + 2;
+    if (frame.object) {
+        m_buffer += m_key;
+        m_buffer += ": ";
+        column += m_key.size() + 2;
+        m_key.clear();
+    }
+    ++frame.items;
+    return column;
+}
+
+void JsonStream::breakHeld()
+{
+    std::vector<Event> events;
+    events.swap(m_events);
+    m_held = false;
+    m_line.clear();
+    m_levels.clear();
+    m_buffer += m_frames.back().object ? "{\n" : "[\n";
+    for (Event& e : events) {
+        switch (e.type) {
+        case Event::Begin: begin(e.object); break;
+        case Event::Key: quotedKey(std::move(e.key)); break;
+        case Event::Value: value(std::move(e.value)); break;
+        case Event::End: end(); break;
+        }
+    }
+    spill(false);
+}
+
+// Before an item in the one-line form: the comma after the one before it
+// (a member's comes with its key).
+void JsonStream::separate()
+{
+    Level& level = m_levels.back();
+    if (level.object)
+        return;
+    if (!level.first)
+        m_line += ", ";
+    level.first = false;
+}
+
+void JsonStream::overflowCheck()
+{
+    if (m_line.size() > m_budget)
+        breakHeld();
+}
+
+void JsonStream::spill(bool all)
+{
+    if (m_buffer.isEmpty() || (!all && m_buffer.size() < kChunk))
+        return;
+    if (!m_failed && m_device.write(m_buffer) != m_buffer.size())
+        m_failed = true;
+    m_buffer.resize(0);
+}
+
+} // namespace DocumentDump
+} // namespace ZelSystem

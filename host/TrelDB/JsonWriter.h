@@ -1,0 +1,133 @@
+#pragma once
+// The JSON text of the dumps: ordered values, and a writer that streams a
+// document of them into a device as it is produced.
+#include "TrelDB/Export.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class QIODevice;
+
+namespace ZelSystem {
+namespace DocumentDump {
+
+// Shortest text that reads back to the same double; NaN and the infinities,
+// which JSON cannot carry as numbers, become "NaN", "Infinity", "-Infinity".
+TRELDB_API QByteArray jsonNumber(double v);
+TRELDB_API QByteArray jsonString(QString const& text);
+
+// Containers stay on one line when that line fits this width.
+constexpr int kJsonLineWidth = 100;
+
+// An ordered JSON value: a scalar already in its text form, an array or an
+// object whose members keep the order they were added in.
+class TRELDB_API Json {
+public:
+    enum Kind { Scalar, Array, Object };
+
+    static Json number(double v) { return Json(jsonNumber(v)); }
+    static Json integer(long long v) { return Json(QByteArray::number(v)); }
+    static Json string(QString const& s) { return Json(jsonString(s)); }
+    static Json null() { return Json(QByteArray("null")); }
+    static Json boolean(bool v) { return Json(QByteArray(v ? "true" : "false")); }
+    static Json array() { return Json(Array); }
+    static Json object() { return Json(Object); }
+
+    // key: a plain ASCII name, written as it is.
+    Json& add(char const* key, Json value);
+    Json& push(Json value);
+    // Always written on one line, however long (a point, a text): the
+    // value turns into its text at once.
+    Json& oneLine();
+
+    // indent: of the line the value's brackets open and close on;
+    // column: where the value starts on its first line.
+    void write(QByteArray& out, int indent, int column) const;
+    // Appends the one-line form; false as soon as out grows past budget
+    // characters (out then holds part of it).
+    bool writeInline(QByteArray& out, int budget) const;
+
+private:
+    explicit Json(QByteArray text) : m_kind(Scalar), m_text(std::move(text)) {}
+    explicit Json(Kind kind) : m_kind(kind) {}
+
+    Kind m_kind;
+    QByteArray m_text;
+    std::vector<Json> m_items;
+    std::vector<std::pair<QByteArray, Json>> m_members;
+};
+
+// Writes one JSON value and a line feed into a device as they come:
+// containers are opened and closed one at a time, the values in them given
+// whole (small trees). The text is the one Json::write gives for the whole
+// tree. Every open container but the innermost is written over several lines;
+// the innermost, while it may still fit on one line, is held back until its
+// one-line form either ends or outgrows the line. So no more than about a
+// line is held besides the text waiting to be written in chunks.
+class TRELDB_API JsonStream {
+public:
+    explicit JsonStream(QIODevice& device);
+    JsonStream(JsonStream const&) = delete;
+    JsonStream& operator=(JsonStream const&) = delete;
+
+    void beginObject() { begin(true); }
+    void beginArray() { begin(false); }
+    // The key of the next member of the object open (plain ASCII).
+    void key(char const* name);
+    void value(Json value);
+    void end();
+
+    // Writes what is left; false when the device did not take all the text.
+    bool finish();
+
+    // Text gathered before it goes to the device in one write.
+    static constexpr int kChunk = 64 * 1024;
+
+private:
+    struct Frame {
+        bool object;
+        int indent;  // of the lines its brackets stand on
+        int column;  // where it starts
+        int items = 0;  // written so far, once it is written over several lines
+    };
+    struct Event {
+        enum Type { Begin, Key, Value, End };
+        Type type;
+        bool object;
+        QByteArray key;
+        Json value;
+    };
+    struct Level {
+        bool object;
+        bool first;
+    };
+
+    void begin(bool object);
+    void quotedKey(QByteArray quoted);
+    int startItem();
+    // The container held back outgrows its line: it opens over several
+    // lines and what came since it opened is written again.
+    void breakHeld();
+    void separate();
+    void overflowCheck();
+    void spill(bool all);
+
+    QIODevice& m_device;
+    QByteArray m_buffer;
+    bool m_failed = false;
+    std::vector<Frame> m_frames;
+    QByteArray m_key;  // of the next member, for a frame written over several lines
+
+    // The innermost frame, while it may still fit on one line.
+    bool m_held = false;
+    QByteArray m_line;  // its one-line form so far
+    int m_budget = 0;
+    std::vector<Event> m_events;  // what came since it opened
+    std::vector<Level> m_levels;  // it and the containers opened within it
+};
+
+} // namespace DocumentDump
+} // namespace ZelSystem
