@@ -129,8 +129,21 @@ public:
                      + "\" fill=\"#f3efe4\" fill-rule=\"nonzero\" stroke=\"none\"/>\n";
     }
 
-    // The cut contours' lines: solid black, not filled.
-    void cutLines() { lines(m_piece.contours, "class=\"cut\" fill=\"none\" stroke=\"black\" stroke-width=\"1.5\""); }
+    // The cut contours' lines: solid black, not filled. A piece's only cut
+    // contour is its outline, closed back to its first point (the piece
+    // builder does not repeat that point at the end).
+    void cutLines()
+    {
+        char const* const style = "class=\"cut\" fill=\"none\" stroke=\"black\" stroke-width=\"1.5\"";
+        if (m_piece.contours.size() != 1 || !m_piece.contours[0]) {
+            lines(m_piece.contours, style);
+            return;
+        }
+        std::vector<PathRun> const runs = contourRuns(*m_piece.contours[0], m_map);
+        QByteArray const d = pathData(runs, runs.size() == 1);
+        if (!d.isEmpty())
+            m_out += "<path d=\"" + d + "\" " + style + "/>\n";
+    }
     void sewingLines() { lines(m_piece.sewingContours, "fill=\"none\" stroke=\"#2a8a2a\" stroke-dasharray=\"2 3\""); }
     void internalLines() { lines(m_piece.internalLines, "fill=\"none\" stroke=\"#1f5fbf\" stroke-dasharray=\"6 4\""); }
 
@@ -319,9 +332,14 @@ QByteArray toSvg(Document const& document)
         out += "<g class=\"piece\">\n<title>" + xmlText(piece.name()) + "</title>\n";
         out += "<rect x=\"" + num(left) + "\" y=\"" + num(top) + "\" width=\"" + num(cellW) + "\" height=\""
                + num(cellH) + "\" fill=\"none\" stroke=\"#d0d0d0\"/>\n";
+        // The caption: number, name and the size of the cut line, in centimetres.
+        QString caption = QStringLiteral("%1. %2").arg(index + 1).arg(piece.name());
+        Box cut;
+        addContours(cut, piece.contours);
+        if (!cut.empty())
+            caption += QStringLiteral("  %1 \u00d7 %2 cm").arg(cut.width(), 0, 'f', 1).arg(cut.height(), 0, 'f', 1);
         out += "<text x=\"" + num(left + cellW / 2) + "\" y=\"" + num(top + cellH - 7)
-               + "\" font-size=\"12\" text-anchor=\"middle\">"
-               + xmlText(QStringLiteral("%1. %2").arg(index + 1).arg(piece.name())) + "</text>\n";
+               + "\" font-size=\"12\" text-anchor=\"middle\">" + xmlText(caption) + "</text>\n";
         if (box.empty()) {
             out += "<text x=\"" + num(left + cellW / 2) + "\" y=\"" + num(top + kPad + innerH / 2)
                    + "\" font-size=\"11\" text-anchor=\"middle\" fill=\"#888\">(empty)</text>\n</g>\n";

@@ -304,8 +304,8 @@ TEST(DocumentDump, SvgDrawsYUpAndCurvesAsQuadratics)
     QStringList paths;
     ASSERT_EQ(svgError(DocumentDump::toSvg(document), nullptr, &paths), QString());
     ASSERT_FALSE(paths.isEmpty());
-    // M a L b Q control c
-    QRegularExpressionMatch m = QRegularExpression("^M (\\S+) (\\S+) L (\\S+) (\\S+) Q (\\S+) (\\S+) (\\S+) (\\S+)$")
+    // M a L b Q control c, closed back to a: the piece's only cut contour
+    QRegularExpressionMatch m = QRegularExpression("^M (\\S+) (\\S+) L (\\S+) (\\S+) Q (\\S+) (\\S+) (\\S+) (\\S+) Z$")
                                     .match(paths.first());
     ASSERT_TRUE(m.hasMatch()) << paths.first().toStdString();
     double const ay = m.captured(2).toDouble(), by = m.captured(4).toDouble();

@@ -2,6 +2,7 @@
 // line, and the piece texts.
 #include "TrelDB/Document.h"
 #include "TrelDB/DocumentDump.h"
+#include "TrelDB/PieceEditor.h"
 #include "TrelDB/SvgPaths.h"
 #include "support/DxfText.h"
 #include "support/ImportRun.h"
@@ -244,8 +245,41 @@ TEST(SvgDrawing, CutLineBySegmentsIsFilledAsOneRing)
                                                    .arg(size.y, 0, 'f', 2));
     // the clip ends above the caption
     ASSERT_EQ(captions.size(), 1u);
-    EXPECT_EQ(captions[0].text.trimmed(), "1. V");
+    EXPECT_EQ(captions[0].text.trimmed(), QString::fromUtf8("1. V  25.4 \u00d7 25.4 cm"));  // name and size
     double const clipBottom = clipRect.attribute("y").toDouble() + clipRect.attribute("height").toDouble();
     EXPECT_LE(clipBottom, captions[0].attribute("y").toDouble() - 12);
     EXPECT_GE(clipBottom, maxY);
+}
+
+// A piece's only cut contour is its outline: drawn closed, as the piece
+// builder leaves its first point unrepeated. Several cut contours, as a
+// plain import makes of a cut line in runs, are drawn as they are.
+TEST(SvgDrawing, OnlyCutContourIsDrawnClosed)
+{
+    auto cutPaths = [](std::vector<std::vector<std::pair<double, double>>> const& contours) {
+        Document document;
+        boost::shared_ptr<Piece> piece = document.createPiece("P");
+        {
+            boost::shared_ptr<PieceEditor> editor = Piece::startEdition(piece);
+            for (auto const& points : contours) {
+                boost::shared_ptr<ZelContour> contour(new ZelContour);
+                for (auto const& xy : points)
+                    contour->addPoint(corner(xy.first, xy.second), PointPtr());
+                editor->addContour(contour);
+            }
+        }
+        document.addPiece(piece);
+        QStringList paths;
+        for (Element const& e : elements(toSvg(document)))
+            if (e.name == "path" && e.attribute("class") == "cut")
+                paths << e.attribute("d");
+        return paths;
+    };
+    QStringList const one = cutPaths({{{0, 0}, {10, 0}, {10, 10}}});
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_TRUE(one[0].endsWith(" Z")) << one[0].toStdString();
+    QStringList const runs = cutPaths({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}, {0, 0}}});
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_FALSE(runs[0].contains('Z'));
+    EXPECT_FALSE(runs[1].contains('Z'));
 }
