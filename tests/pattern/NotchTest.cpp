@@ -174,3 +174,31 @@ TEST(AamaCollection, NotchesAtInfiniteCoordinatesMarkNothing)
     DxfPieces const piece = only(records<AAMAProcessor>(oneBlock("P", body)));
     EXPECT_EQ(kinds(piece.outline.at(0)), (std::vector<int>{0, 0, 0}));
 }
+
+// A POINT outside any block is filed nowhere, and nothing is taken off a
+// point list for it.
+TEST(AamaCollection, PointOutsideABlockTouchesNoList)
+{
+    std::unique_ptr<AAMAProcessor> p = fresh<AAMAProcessor>();
+    read(*p, DxfText().beginBlocks().endFile().str());
+    for (int layer : {4, 13, 2}) {
+        ZelSystem::DXF::ParseState state;
+        state.layer = layer;
+        p->onNewPoint(state);
+    }
+    ZelSystem::DXF::ParseState block;
+    block.name = "LATE";
+    p->onBeginSection(ZelSystem::DXF::ParseState());
+    p->onBeginBlock(block);
+    ZelSystem::DXF::ParseState hole;
+    hole.layer = 13;
+    hole.x = 2;
+    p->onNewPoint(hole);
+    p->onEndBlock(ZelSystem::DXF::ParseState());
+    p->onNewPoint(hole);  // after the block: nowhere
+    ASSERT_FALSE(p->sections.back().blocks.empty());
+    ZelSystem::DXF::Block const& b = p->sections.back().blocks.back();
+    EXPECT_TRUE(b.points.empty());
+    ASSERT_EQ(b.punchHoles.size(), 1u);
+    EXPECT_EQ(b.punchHoles.front().x, 2.0);
+}
