@@ -5,7 +5,7 @@
 namespace ZelSystem {
 namespace DXF {
 
-AAMAProcessor::AAMAProcessor() : PatternProcessor("aama_import_options", "AAMAProcessor") {}
+AAMAProcessor::AAMAProcessor() : PatternProcessor("aama_import_options", "AAMAProcessor", false) {}
 
 AAMAProcessor::~AAMAProcessor() = default;
 
@@ -31,8 +31,6 @@ void AAMAProcessor::onNewPoint(ParseState const& state)
         currentPunchHoles->push_back(currentPoints->back());
     currentPoints->pop_back();
 }
-
-double AAMAProcessor::snappingTolerance() const { return 1.0; }
 
 void AAMAProcessor::addKeyedText(QString const&, QString const&, QString const& whole, Text const& text,
                                  QString const& style, DxfPieces& piece) const

@@ -15,9 +15,6 @@ public:
     bool initProcessing(QIODevice& device, QString const& fileName) override;
     void onNewPoint(ParseState const& state) override;
 
-    // 1.0: the file's coordinates are read in centimetres by then.
-    double snappingTolerance() const override;
-
 protected:
     void addKeyedText(QString const& key, QString const& value, QString const& whole, Text const& text,
                       QString const& style, DxfPieces& piece) const override;

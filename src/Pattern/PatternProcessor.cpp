@@ -129,9 +129,9 @@ void dealPolyline(Block& block, PieceSets& sets)
 
 } // namespace
 
-PatternProcessor::PatternProcessor(char const* key, char const* context)
+PatternProcessor::PatternProcessor(char const* key, char const* context, bool snapWithinScale)
     : BasicProcessor(), options(false), codec(nullptr), currentPunchHoles(nullptr), unitScale(1.0), scale(1.0),
-      pointTolerance(0.001), fileName(), m_key(key), m_context(context)
+      pointTolerance(0.001), fileName(), m_key(key), m_context(context), m_snapWithinScale(snapWithinScale)
 {
     QStringList const stored = PanelOptions::stored(m_key);
     if (stored.size() == 4)
@@ -139,6 +139,8 @@ PatternProcessor::PatternProcessor(char const* key, char const* context)
 }
 
 PatternProcessor::~PatternProcessor() = default;
+
+double PatternProcessor::snappingTolerance() const { return m_snapWithinScale ? unitScale : 1.0; }
 
 QWidget* PatternProcessor::optionsPanel() { return options.widget(); }
 

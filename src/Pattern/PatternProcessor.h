@@ -37,12 +37,14 @@ public:
     // piece record; blocks without a cut line give none. Once per import.
     std::vector<DxfPieces> collectPieces();
 
-    // The snapping tolerance the build hands to the piece builder.
-    virtual double snappingTolerance() const = 0;
+    // The snapping tolerance the build hands to the piece builder: the
+    // effective scale, or 1.0.
+    double snappingTolerance() const;
 
 protected:
-    // key: the setting; context: the translation context of the warning.
-    PatternProcessor(char const* key, char const* context);
+    // key: the setting; context: the translation context of the warning;
+    // snapWithinScale: the sewing lines snap within the effective scale.
+    PatternProcessor(char const* key, char const* context, bool snapWithinScale);
 
     QString decode(std::string const& text) const;
     // A text of layer 1, 2 or 3 of the form KEY:VALUE whose key, upper-cased,
@@ -67,6 +69,7 @@ private:
 
     char const* m_key;
     char const* m_context;
+    bool m_snapWithinScale;
 };
 
 } // namespace DXF

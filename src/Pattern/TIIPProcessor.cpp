@@ -93,11 +93,10 @@ void parseTIIPCode(std::string const& text, std::vector<short>& codes)
 
 short TiipLayer(std::vector<short> const& codes) { return codes.empty() ? short(0) : layerOfType(codes.front()); }
 
-TIIPProcessor::TIIPProcessor() : PatternProcessor("tiip_import_options", "TIIPProcessor") {}
+TIIPProcessor::TIIPProcessor() : PatternProcessor("tiip_import_options", "TIIPProcessor", true) {}
 
 TIIPProcessor::~TIIPProcessor() = default;
 
-double TIIPProcessor::snappingTolerance() const { return unitScale; }
 
 void TIIPProcessor::addKeyedText(QString const& key, QString const& value, QString const& whole, Text const& text,
                                  QString const& style, DxfPieces& piece) const

@@ -32,9 +32,6 @@ public:
     void onNewVertex(ParseState const& state) override;
     void onNewLine(ParseState const& state) override;
 
-    // The effective scale: the sewing lines snap within it.
-    double snappingTolerance() const override;
-
 protected:
     void addKeyedText(QString const& key, QString const& value, QString const& whole, Text const& text,
                       QString const& style, DxfPieces& piece) const override;
