@@ -46,13 +46,15 @@ public:
         for (auto it = map.begin(); it != map.end(); ++it)
             m_entries.push_back(it);
         m_taken.assign(m_entries.size(), false);
+        // filed from the last entry to the first, so that each cell lists
+        // its ends in key order
         m_ends.reserve(2 * m_entries.size());
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        for (std::size_t i = m_entries.size(); i-- > 0;) {
             std::list<Point> const& v = m_entries[i]->second.vertices;
             if (v.empty())
                 continue;
-            m_ends.insert(v.front(), int(2 * i));
             m_ends.insert(v.back(), int(2 * i + 1));
+            m_ends.insert(v.front(), int(2 * i));
         }
     }
 
@@ -86,18 +88,21 @@ public:
     }
 
 private:
-    // The lowest entry left with an end near p; -1 when there is none.
+    // The lowest entry left with an end near p; -1 when there is none. A
+    // cell is left at its first end near p, or at the first end beyond the
+    // best found so far: its ends come in key order.
     int nearest(Point const& p) const
     {
         int best = -1;
-        m_ends.visitNear(p.x, p.y, [&](PointGrid::Entry const& e) {
+        m_ends.visitCells(p.x, p.y, [&](PointGrid::Entry const& e) {
             int const id = e.id / 2;
             if (best >= 0 && id >= best)
-                return false;
+                return true;
             std::list<Point> const& v = m_entries[std::size_t(id)]->second.vertices;
-            if (near(p, e.id % 2 ? v.back() : v.front()))
-                best = id;
-            return false;
+            if (!near(p, e.id % 2 ? v.back() : v.front()))
+                return false;
+            best = id;
+            return true;
         });
         return best;
     }

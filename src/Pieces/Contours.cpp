@@ -232,8 +232,12 @@ void walkLine(ZelContour& contour, std::list<Point> const& vertices, RuleTable& 
 
 ContourHandle convertToContour(PolylineMap outline, RuleTable& rules)
 {
+    return convertToContour(resetPolyline(outline), rules);
+}
+
+ContourHandle convertToContour(std::vector<Polyline> chains, RuleTable& rules)
+{
     ContourHandle contour(new ZelContour);
-    std::vector<Polyline> chains = resetPolyline(outline);
     setPointGrand(rules, chains);
     for (Polyline const& chain : chains)
         walkOutlineChain(*contour, chain.vertices, rules);

@@ -35,6 +35,8 @@ class RuleTable;
 // (both category 2); one of two vertices is a single curve, one of one
 // vertex a single point. The caller's map is not changed.
 boost::shared_ptr<ZelContour> convertToContour(PolylineMap outline, RuleTable& rules);
+// The same for an outline that resetPolyline has chained already.
+boost::shared_ptr<ZelContour> convertToContour(std::vector<Polyline> chains, RuleTable& rules);
 
 // The contours of a line set, one per chain of sortPolyline, in the order
 // of their first keys. Internal lines (sewing false): a curve point that

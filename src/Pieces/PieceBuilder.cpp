@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace ZelSystem {
 namespace DXF {
@@ -28,12 +29,11 @@ void reportProgress(double percent)
     ZelApplication::instance()->mainWindow()->progressReporter()->reportProgress(0x80000, int(percent));
 }
 
-// Whether the cut line chains into one polyline; the record is left alone.
-bool outlineChains(PolylineMap const& outline)
+// Whether the cut line chains into one polyline, and that polyline.
+bool outlineChains(PolylineMap& outline, std::vector<Polyline>& chained)
 {
-    PolylineMap copy = outline;
     try {
-        resetPolyline(copy);
+        chained = resetPolyline(outline);
     } catch (AssertionError const&) {
         return false;
     }
@@ -85,8 +85,8 @@ struct Share {
     void report(double part) const { reportProgress(base + part); }
 };
 
-void buildPiece(Document& document, RuleTable& rules, DxfPieces& record, QString const& name, double tolerance,
-                double right, Share const& share)
+void buildPiece(Document& document, RuleTable& rules, DxfPieces& record, std::vector<Polyline> chained,
+                QString const& name, double tolerance, double right, Share const& share)
 {
     boost::shared_ptr<Piece> const piece = Piece::create(document, name, true);
     // released last: the editor stays open until the piece is in the document
@@ -95,10 +95,13 @@ void buildPiece(Document& document, RuleTable& rules, DxfPieces& record, QString
     share.report(share.step / 10);
     share.report(share.step / 9);
 
+    // The outline orients sewing lines only: internal lines need none of it.
+    // Each line set is converted once, the last use of the working copy's.
+    PolylineMap const noOutline;
     ContourList internal;
     if (record.sewingLines.empty()) {
-        internal = convertToContourList(record.outline, record.internalLines, rules, false);
-        ContourHandle const outer = convertToContour(record.outline, rules);
+        internal = convertToContourList(noOutline, std::move(record.internalLines), rules, false);
+        ContourHandle const outer = convertToContour(std::move(chained), rules);
         share.report(share.step / 5);
         editor->addContour(outer);
         share.report(share.step / 3);
@@ -108,13 +111,13 @@ void buildPiece(Document& document, RuleTable& rules, DxfPieces& record, QString
     } else {
         if (!record.internalLines.empty()) {
             deleteOverPointInSewAndinternalline(record.sewingLines, record.internalLines);
-            internal = convertToContourList(record.outline, record.internalLines, rules, false);
+            internal = convertToContourList(noOutline, std::move(record.internalLines), rules, false);
         }
         sewPointToBorderPoint(record.outline, record.sewingLines, tolerance, false);
         share.report(0.125 * share.step);
         ContourHandle const outer = convertToContour(record.outline, rules);
         share.report(share.step / 6);
-        ContourList sewing = convertToContourList(record.outline, record.sewingLines, rules, true);
+        ContourList sewing = convertToContourList(record.outline, std::move(record.sewingLines), rules, true);
         share.report(0.25 * share.step);
         chooseSewingContour(sewing, internal);
         if (sewing.empty())
@@ -159,12 +162,13 @@ void addPieces(Document& document, RuleTable& rules, std::vector<DxfPieces> piec
         Share const share{10.0 + 90.0 * double(i) / n, 90.0 / n, 10.0 + 90.0 * double(i + 1) / n};
         DxfPieces record = std::move(pieces[i]);
         QString const name = codec->toUnicode(record.name.c_str());
-        if (!outlineChains(record.outline)) {
+        std::vector<Polyline> chained;
+        if (!outlineChains(record.outline, chained)) {
             warnLeftOut(name);
             reportProgress(share.end);
             continue;
         }
-        buildPiece(document, rules, record, name, tolerance, right, share);
+        buildPiece(document, rules, record, std::move(chained), name, tolerance, right, share);
     }
 }
 
