@@ -5,6 +5,7 @@
 #include "AssertionError.h"
 #include "Grading/RuleTable.h"
 #include "Pieces/Contours.h"
+#include "Pieces/CurveRuns.h"
 #include "Pieces/PieceBuilder.h"
 #include "Pieces/PolylineSets.h"
 #include "Pieces/SewingLines.h"
@@ -353,4 +354,70 @@ TEST(PieceScale, WholePiecesOfLargeBlocks)
         ASSERT_EQ(document.pieces().size(), 1u);
         EXPECT_EQ(document.pieces()[0]->contours[0]->points.size(), std::size_t(kSegments));
     }
+}
+
+// Records of absurd numbers, curve points among them, built by both curve
+// methods: the builder may refuse one with an AssertionError, but never
+// crashes, hangs or leaks.
+TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const values[] = {0.0, 1.0, -3.5, 1e300, -1e300, 1.7e308, 1e-300, 4.9e-324, inf, -inf, nan, 1e154, 2e154};
+    unsigned s = 11;
+    auto next = [&] {
+        s = s * 1103515245u + 12345u;
+        return (s >> 8) & 0xffffff;
+    };
+    auto pick = [&] { return values[next() % (sizeof values / sizeof values[0])]; };
+    // mostly plain coordinates, so that curve runs get fitted, now and then an absurd one
+    auto coordinate = [&] { return next() % 8 ? (next() % 2000) * 0.01 : pick(); };
+    auto vertex = [&](double x, double y) {
+        Point v(x, y);
+        v.kind = int(next() % 4);
+        v.z = pick();
+        v.angle = pick();
+        v.thickness = next() % 2 ? 0.0 : pick();
+        return v;
+    };
+    bool const method = ZelSystem::DXF::isoldVersion;
+    int raised = 0;
+    for (int round = 0; round < 200; ++round) {
+        ZelSystem::DXF::isoldVersion = round % 2 == 0;
+        DxfPieces r;
+        r.name = "absurd";
+        // a ring of absurd points chains; its vertices absurd kinds and notches
+        Point first = vertex(coordinate(), coordinate()), a = first;
+        int const sides = 3 + int(next() % 4);
+        for (int k = 0; k < sides; ++k) {
+            Point b = k + 1 == sides ? first : vertex(coordinate(), coordinate());
+            Polyline p;
+            p.index = k;
+            p.vertices = {a, b};
+            if (next() % 2)
+                p.vertices.insert(std::next(p.vertices.begin()), vertex(coordinate(), coordinate()));
+            r.outline[k] = p;
+            a = b;
+        }
+        for (int k = 0; k < int(next() % 3); ++k) {
+            Polyline p;
+            p.index = 10 + k;
+            for (int v = 0; v < 2 + int(next() % 3); ++v)
+                p.vertices.push_back(vertex(coordinate(), coordinate()));
+            (next() % 2 ? r.sewingLines : r.internalLines)[p.index] = p;
+        }
+        r.punchHoles = {Point(coordinate(), pick())};
+        r.mirrorLine.index = int(next() % 2) - 1;
+        r.rotation = pick();
+        ZelSystem::Document document;
+        document.setRightValue(pick());
+        RuleTable rules;
+        try {
+            addPieces(document, rules, {r}, QTextCodec::codecForName("ISO-8859-1"), next() % 8 ? 1.0 : pick());
+        } catch (ZelSystem::AssertionError const&) {
+            ++raised;
+        }
+    }
+    ZelSystem::DXF::isoldVersion = method;
+    RecordProperty("raised", raised);
 }
