@@ -319,7 +319,8 @@ TEST(OutlineContour, RealFitterOnAnArc)
     CurveMethod const inflexion(true);
     LiveHostObjects const live;
     {
-        ContourHandle const c = outlineOf(std::vector<V>{{0, 0}} + arc(8, 0.0, 10.0) + std::vector<V>{{10, 0}, {5, -5}});
+        ContourHandle const c =
+            outlineOf(std::vector<V>{{0, 0}} + arc(8, 0.0, 10.0) + std::vector<V>{{10, 0}, {5, -5}});
         ASSERT_FALSE(c->curves().empty());
         EXPECT_EQ(c->points.front()->x, 0.0);
         EXPECT_EQ(c->curves().front()->p1(), c->points.front());
