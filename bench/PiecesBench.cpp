@@ -245,6 +245,13 @@ int main(int argc, char** argv)
              return Inputs{star, {}};
          },
          [](Inputs& in) { chainLineSet(in.a); }},
+        {"connectLine, lines ending at one point", [&] {
+             PolylineMap star;
+             for (int k = 0; k < n; ++k)
+                 star[k] = segment(k, 0, 0, 1000 * std::cos(k * 2e-5 * M_PI), 1000 * std::sin(k * 2e-5 * M_PI));
+             return Inputs{star, {}};
+         },
+         [](Inputs& in) { connectLine(in.a); }},
         {"changeTypePointOfIntersection, curve points shared", [&] {
              Inputs in;
              for (int k = 0; k < s; ++k) {

@@ -2,10 +2,9 @@
 
 #include "Pieces/PointGrid.h"
 #include "Pieces/PolylineSets.h"
+#include "Pieces/PositionKey.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <unordered_map>
 #include <utility>
@@ -146,29 +145,6 @@ void moveLeadingCurvePoint(Polyline& polyline)
     v.pop_back();
     v.splice(v.end(), v, v.begin(), corner);
     v.push_back(v.front());
-}
-
-// A position by the bits of its coordinates.
-struct PositionKey {
-    std::uint64_t x;
-    std::uint64_t y;
-    bool operator==(PositionKey const& o) const { return x == o.x && y == o.y; }
-};
-
-struct PositionHash {
-    std::size_t operator()(PositionKey const& k) const
-    {
-        std::uint64_t const h = k.x * 0x9e3779b97f4a7c15ull ^ (k.y + 0x7f4a7c159e3779b9ull + (k.x << 6) + (k.x >> 2));
-        return std::size_t(h ^ (h >> 29));
-    }
-};
-
-PositionKey keyOf(Point const& p)
-{
-    PositionKey k;
-    std::memcpy(&k.x, &p.x, sizeof k.x);
-    std::memcpy(&k.y, &p.y, sizeof k.y);
-    return k;
 }
 
 } // namespace

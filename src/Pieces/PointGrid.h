@@ -43,7 +43,12 @@ public:
     template <class F>
     bool visitNear(double x, double y, F&& f) const;
 
-    // The same cells, one after another, each cell's entries from the last
+    // Calls f(entry) for the entries of the cell of (x, y) alone, where every
+    // entry filed at exactly that position is, until f returns true.
+    template <class F>
+    bool visitCellOf(double x, double y, F&& f) const;
+
+    // The same cells as visitNear, one after another, each cell's entries from the last
     // filed to the first; when f returns true the rest of that cell is
     // skipped.
     template <class F>
@@ -130,6 +135,23 @@ bool PointGrid::visitNear(double x, double y, F&& f) const
                     return true;
         }
     }
+    return false;
+}
+
+template <class F>
+bool PointGrid::visitCellOf(double x, double y, F&& f) const
+{
+    if (m_used == 0 || !std::isfinite(x) || !std::isfinite(y))
+        return false;
+    Cell cell;
+    if (!cellOf(x, y, cell))
+        return false;
+    int const slot = findSlot(cell);
+    if (slot < 0)
+        return false;
+    for (int n = m_slots[std::size_t(slot)].first; n >= 0; n = m_nodes[std::size_t(n)].next)
+        if (f(m_nodes[std::size_t(n)].entry))
+            return true;
     return false;
 }
 

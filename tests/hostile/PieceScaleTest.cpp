@@ -298,7 +298,27 @@ TEST(PieceScale, LinesEndingAtOnePoint)
     PolylineMap star;
     for (int k = 0; k < kSegments; ++k)
         star[k] = segment(k, 1000 * std::cos(k * 2e-5 * M_PI), 1000 * std::sin(k * 2e-5 * M_PI), 0, 0);
-    EXPECT_EQ(chainLineSet(star).size(), std::size_t(kSegments) / 2);
+    PolylineMap joined = star;
+    EXPECT_EQ(chainLineSet(joined).size(), std::size_t(kSegments) / 2);
+    // joined where their ends meet: two by two at the centre as well
+    joined = star;
+    connectLine(joined);
+    EXPECT_EQ(joined.size(), std::size_t(kSegments) / 2);
+    // as the sewing lines of a piece
+    {
+        ZelSystem::Document document;
+        DxfPieces r;
+        r.name = "star";
+        Polyline o;
+        o.vertices = {Point(-2000, -2000), Point(2000, -2000), Point(2000, 2000), Point(-2000, 2000), Point(-2000, -2000)};
+        r.outline[0] = o;
+        for (int k = 0; k < kSewingLines; ++k)
+            r.sewingLines[k + 1] = segment(k + 1, 0, 0, 1000 * std::cos(k * 2 * M_PI / kSewingLines),
+                                           1000 * std::sin(k * 2 * M_PI / kSewingLines));
+        build(document, r);
+        ASSERT_EQ(document.pieces().size(), 1u);
+        EXPECT_EQ(document.pieces()[0]->sewingContours.size(), std::size_t(kSewingLines) / 2);
+    }
 
     // curve points on one spot in every chain, and many times in one
     std::vector<std::vector<Polyline>> chains;
