@@ -1,14 +1,23 @@
 // Time of the piece-construction steps that a large block drives: chaining
 // a cut line of many two-vertex polylines, joining and snapping sewing
-// lines, cutting sewing lines along a large outline, and the searches for
-// sewing lines that internal lines repeat. Only the operation is timed,
-// not the making of its input.
+// lines, cutting sewing lines along a large outline, the searches for
+// sewing lines that internal lines repeat, the contours of line sets and
+// whole pieces built from such blocks. Only the operation is timed, not
+// the making of its input.
 //
 // Usage: PiecesBench [segments] [sewing lines] [name part]
 //        (default 100000 20000, every operation)
+#include "Grading/RuleTable.h"
+#include "Pieces/Contours.h"
+#include "Pieces/PieceBuilder.h"
 #include "Pieces/PolylineSets.h"
 #include "Pieces/SewingLines.h"
 #include "Pieces/Snapping.h"
+#include "TrelDB/Document.h"
+#include "ZelCore/HostRecord.h"
+
+#include <QApplication>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace ZelSystem::DXF;
@@ -70,8 +80,47 @@ PolylineMap rectangle(double w, double h)
 }
 
 struct Inputs {
+    Inputs() = default;
+    Inputs(PolylineMap first, PolylineMap second) : a(std::move(first)), b(std::move(second)) {}
+
     PolylineMap a, b;
+    std::vector<DxfPieces> records;
+    std::vector<std::vector<Polyline>> chains;
+    std::shared_ptr<ZelSystem::Document> document;  // outlives the timed run
 };
+
+// An open zigzag of n two-vertex polylines head to tail, their ends 0.1
+// apart, every other one drawn backwards when asked.
+PolylineMap zigzag(int n, bool alternate)
+{
+    PolylineMap m;
+    for (int k = 0; k < n; ++k) {
+        double x0 = 1 + k * 0.1, y0 = 10 + (k % 2) * 0.1;
+        double x1 = 1 + (k + 1) * 0.1, y1 = 10 + ((k + 1) % 2) * 0.1;
+        if (alternate && k % 2) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        m[k] = segment(k, x0, y0, x1, y1);
+    }
+    return m;
+}
+
+DxfPieces piece(double w, double h)
+{
+    DxfPieces r;
+    r.name = "bench";
+    r.outline = rectangle(w, h);
+    return r;
+}
+
+Inputs build(DxfPieces r)
+{
+    Inputs in;
+    in.records.push_back(std::move(r));
+    in.document = std::make_shared<ZelSystem::Document>();
+    return in;
+}
 
 // Median of repeated runs; each run gets fresh input from make.
 double measure(std::function<Inputs()> const& make, std::function<void(Inputs&)> const& run, int& repeats)
@@ -95,6 +144,10 @@ double measure(std::function<Inputs()> const& make, std::function<void(Inputs&)>
 
 int main(int argc, char** argv)
 {
+    // the piece builder reports progress through the host's main window
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     int const n = argc > 1 ? std::atoi(argv[1]) : 100000;
     int const s = argc > 2 ? std::atoi(argv[2]) : 20000;
     if (n < 3 || s < 1) {
@@ -166,9 +219,78 @@ int main(int argc, char** argv)
          [](Inputs& in) { deleteOverPointInSewAndinternalline(in.a, in.b); }},
     };
 
+    auto const contours = [](Inputs& in, bool sewing) {
+        ZelSystem::DXF::RuleTable rules;
+        convertToContourList(in.a, in.b, rules, sewing);
+    };
+    auto const pieces = [](Inputs& in) {
+        ZelSystem::DXF::RuleTable rules;
+        ZelSystem::HostRecord::instance().clear();
+        addPieces(*in.document, rules, in.records, QTextCodec::codecForName("ISO-8859-1"), 1.0);
+    };
+    std::vector<Case> const more = {
+        {"convertToContourList, internal lines head to tail", [&] { return Inputs{{}, zigzag(n, true)}; },
+         [&](Inputs& in) { contours(in, false); }},
+        {"convertToContourList, short sewing lines", [&] {
+             PolylineMap sewing;
+             for (int k = 0; k < s; ++k)
+                 sewing[k] = segment(k, 1 + k * 0.1, 0.005, 1.05 + k * 0.1, 0.006 + (k % 2) * 0.01);
+             return Inputs{rectangle(s * 0.1 + 10, 100), sewing};
+         },
+         [&](Inputs& in) { contours(in, true); }},
+        {"sortPolyline, lines ending at one point", [&] {
+             PolylineMap star;
+             for (int k = 0; k < n; ++k)
+                 star[k] = segment(k, 1000 * std::cos(k * 2e-5 * M_PI), 1000 * std::sin(k * 2e-5 * M_PI), 0, 0);
+             return Inputs{star, {}};
+         },
+         [](Inputs& in) { chainLineSet(in.a); }},
+        {"connectLine, lines ending at one point", [&] {
+             PolylineMap star;
+             for (int k = 0; k < n; ++k)
+                 star[k] = segment(k, 0, 0, 1000 * std::cos(k * 2e-5 * M_PI), 1000 * std::sin(k * 2e-5 * M_PI));
+             return Inputs{star, {}};
+         },
+         [](Inputs& in) { connectLine(in.a); }},
+        {"changeTypePointOfIntersection, curve points shared", [&] {
+             Inputs in;
+             for (int k = 0; k < s; ++k) {
+                 Polyline p = segment(k, 0, 0, k, 1);
+                 p.vertices.push_back(Point(k % 100, 2));
+                 for (Point& v : p.vertices)
+                     v.kind = 2;
+                 in.chains.push_back({p});
+             }
+             return in;
+         },
+         [](Inputs& in) { changeTypePointOfIntersection(in.chains); }},
+        {"addPieces, internal lines head to tail", [&] {
+             DxfPieces r = piece(n * 0.1 + 10, 100);
+             r.internalLines = zigzag(n, true);
+             return build(r);
+         },
+         pieces},
+        {"addPieces, short sewing lines near one edge", [&] {
+             DxfPieces r = piece(s * 0.1 + 10, 100);
+             for (int k = 0; k < s; ++k)
+                 r.sewingLines[k] = segment(k, 1 + k * 0.1, 0.005, 1.05 + k * 0.1, 0.006 + (k % 2) * 0.01);
+             return build(r);
+         },
+         pieces},
+        {"addPieces, cut line of two-vertex polylines", [&] {
+             DxfPieces r;
+             r.name = "bench";
+             r.outline = circle(n, true, true);
+             return build(r);
+         },
+         pieces},
+    };
+
     std::printf("%-52s %10s %6s\n", "operation", "median ms", "runs");
     char const* const only = argc > 3 ? argv[3] : "";
-    for (Case const& c : cases) {
+    std::vector<Case> all = cases;
+    all.insert(all.end(), more.begin(), more.end());
+    for (Case const& c : all) {
         if (!std::strstr(c.name, only))
             continue;
         int repeats = 0;

@@ -13,12 +13,20 @@ QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false
 
 boost::shared_ptr<ZelPoint> copyOf(ZelPoint const& p) { return boost::shared_ptr<ZelPoint>(new ZelPoint(p)); }
 
+PieceEditor::CallHook& callHook()
+{
+    static PieceEditor::CallHook hook;
+    return hook;
+}
+
 } // namespace
 
 PieceEditor::PieceEditor(boost::shared_ptr<Piece> piece) : m_piece(piece)
 {
     ++m_piece->openEditors;
-    record(QStringLiteral("startEdition"));
+    m_piece->editLog << QStringLiteral("startEdition");
+    if (m_piece->inDocument)
+        m_piece->callsAfterAddPiece << QStringLiteral("startEdition");
 }
 
 PieceEditor::~PieceEditor()
@@ -27,8 +35,15 @@ PieceEditor::~PieceEditor()
     m_piece->editLog << QStringLiteral("release");
 }
 
+void PieceEditor::setCallHook(CallHook hook)
+{
+    callHook() = std::move(hook);
+}
+
 void PieceEditor::record(QString const& call)
 {
+    if (callHook())
+        callHook()(*m_piece, call);
     m_piece->editLog << call;
     if (m_piece->inDocument)
         m_piece->callsAfterAddPiece << call;

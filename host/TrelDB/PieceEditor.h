@@ -2,6 +2,7 @@
 #include "TrelDB/Export.h"
 #include "TrelDB/Piece.h"
 #include <boost/shared_ptr.hpp>
+#include <functional>
 #include <list>
 
 namespace ZelSystem {
@@ -34,6 +35,13 @@ public:
     void layoutPiece(ZelPoint const& move);
 
     boost::shared_ptr<Piece> piece() const { return m_piece; }
+
+    // Test hook: runs as each editor call (startEdition and release aside)
+    // is logged, once it took effect, with the piece and the call as the
+    // edit log shows it; when it throws, as a host's editor may, the call is
+    // not logged. An empty hook (the default) does nothing.
+    using CallHook = std::function<void(Piece const& piece, QString const& call)>;
+    static void setCallHook(CallHook hook);
 
 private:
     void record(QString const& call);

@@ -3,6 +3,8 @@
 #include "AssertionError.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace ZelSystem {
@@ -18,6 +20,115 @@ bool same(Point const& a, Point const& b)
 }
 
 } // namespace
+
+LineEnds::LineEnds(double tolerance) : m_grid(tolerance) {}
+
+void LineEnds::reserve(std::size_t ends)
+{
+    m_grid.reserve(ends);
+    m_spots.reserve(ends);
+}
+
+int LineEnds::spotAt(Point const& p) const
+{
+    int spot = -1;
+    m_grid.visitCellOf(p.x, p.y, [&](PointGrid::Entry const& e) {
+        Spot const& s = m_spots[std::size_t(e.id)];
+        if (std::memcmp(&s.x, &p.x, sizeof p.x) != 0 || std::memcmp(&s.y, &p.y, sizeof p.y) != 0)
+            return false;
+        spot = e.id;
+        return true;
+    });
+    return spot;
+}
+
+void LineEnds::insert(Point const& p, int id)
+{
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        return;
+    int index = spotAt(p);
+    if (index < 0) {
+        index = int(m_spots.size());
+        m_spots.emplace_back();
+        m_spots.back().x = p.x;
+        m_spots.back().y = p.y;
+        m_grid.insert(p, index);
+    }
+    Spot& s = m_spots[std::size_t(index)];
+    if (!s.many && s.count < 2) {
+        s.ids[s.count++] = id;
+        if (s.count == 2 && s.ids[1] < s.ids[0])
+            std::swap(s.ids[0], s.ids[1]);
+        return;
+    }
+    if (!s.many) {
+        s.many.reset(new std::multiset<int>(s.ids, s.ids + s.count));
+        s.count = 0;
+    }
+    s.many->insert(id);
+}
+
+void LineEnds::remove(Point const& p, int id)
+{
+    int const index = spotAt(p);
+    if (index < 0)
+        return;
+    Spot& s = m_spots[std::size_t(index)];
+    if (s.many) {
+        auto const it = s.many->find(id);
+        if (it != s.many->end())
+            s.many->erase(it);
+        return;
+    }
+    for (int i = 0; i < s.count; ++i) {
+        if (s.ids[i] != id)
+            continue;
+        if (i == 0)
+            s.ids[0] = s.ids[1];
+        --s.count;
+        return;
+    }
+}
+
+void LineEnds::clear()
+{
+    m_grid.clear();
+    m_spots.clear();
+}
+
+int LineEnds::earliestAbove(Point const& p, int above) const
+{
+    int best = -1;
+    m_grid.visitWithin(p, [&](PointGrid::Entry const& e) {
+        Spot const& s = m_spots[std::size_t(e.id)];
+        int found = -1;
+        if (s.many) {
+            auto const it = s.many->upper_bound(above);
+            if (it != s.many->end())
+                found = *it;
+        } else {
+            for (int i = s.count - 1; i >= 0; --i)
+                if (s.ids[i] > above)
+                    found = s.ids[i];
+        }
+        if (found >= 0 && (best < 0 || found < best))
+            best = found;
+        return false;
+    });
+    return best;
+}
+
+void LineEnds::idsWithin(Point const& p, std::vector<int>& ids) const
+{
+    m_grid.visitWithin(p, [&](PointGrid::Entry const& e) {
+        Spot const& s = m_spots[std::size_t(e.id)];
+        if (s.many)
+            ids.insert(ids.end(), s.many->begin(), s.many->end());
+        else
+            ids.insert(ids.end(), s.ids, s.ids + s.count);
+        return false;
+    });
+}
 
 LineChains::LineChains() : m_ends(kSamePoint) {}
 
@@ -66,17 +177,17 @@ void LineChains::connect()
     // Lines are kept in key order, so ids order as keys do.
     std::vector<int> touched;
     bool const joinedBefore = !m_fresh.empty() && m_fresh.front() > 0;
+    std::vector<int> near;
     for (int id : joinedBefore ? m_fresh : std::vector<int>()) {
         Line const& f = m_lines[std::size_t(id)];
         if (f.line.vertices.empty())
             continue;
-        auto mark = [&](PointGrid::Entry const& e) {
-            if (!m_lines[std::size_t(e.id)].fresh)
-                touched.push_back(e.id);
-            return false;
-        };
-        m_ends.visitWithin(f.line.vertices.front(), mark);
-        m_ends.visitWithin(f.line.vertices.back(), mark);
+        near.clear();
+        m_ends.idsWithin(f.line.vertices.front(), near);
+        m_ends.idsWithin(f.line.vertices.back(), near);
+        for (int other : near)
+            if (!m_lines[std::size_t(other)].fresh)
+                touched.push_back(other);
     }
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
@@ -93,13 +204,7 @@ void LineChains::connect()
 
 int LineChains::earliestAt(Point const& end, int id) const
 {
-    int best = -1;
-    m_ends.visitWithin(end, [&](PointGrid::Entry const& e) {
-        if (e.id > id && (best < 0 || e.id < best))
-            best = e.id;
-        return false;
-    });
-    return best;
+    return m_ends.earliestAbove(end, id);
 }
 
 void LineChains::grow(int id)

@@ -5,10 +5,45 @@
 #include "Pieces/DxfPieces.h"
 #include "Pieces/PointGrid.h"
 
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace ZelSystem {
 namespace DXF {
+
+// The ends of lines: each distinct position filed once, with the ids of
+// the lines that end there in id order, so that finding the earliest line at
+// an end or taking one out costs the same however many lines end there.
+class LineEnds {
+public:
+    explicit LineEnds(double tolerance);
+    void reserve(std::size_t ends);
+    // A position with a coordinate that is not finite is not filed.
+    void insert(Point const& p, int id);
+    // Takes out one end of that id filed at exactly this position, if any.
+    void remove(Point const& p, int id);
+    void clear();
+    // The smallest id above `above` with an end within the tolerance of p
+    // on both axes; -1 when there is none.
+    int earliestAbove(Point const& p, int above) const;
+    // Appends the ids with an end within the tolerance of p, one per end.
+    void idsWithin(Point const& p, std::vector<int>& ids) const;
+
+private:
+    // The ids at one position: up to two in place, more in a set.
+    struct Spot {
+        double x;
+        double y;
+        int count = 0;
+        int ids[2] = {0, 0};
+        std::unique_ptr<std::multiset<int>> many;
+    };
+    int spotAt(Point const& p) const;  // -1 when the position has none
+
+    PointGrid m_grid;  // one entry per distinct position: its spot
+    std::vector<Spot> m_spots;
+};
 
 class LineChains {
 public:
@@ -42,7 +77,7 @@ private:
 
     std::vector<Line> m_lines;   // in key order: ids order as keys do
     std::vector<int> m_fresh;    // ids added since the last connect
-    PointGrid m_ends;            // first and last vertex of every live line
+    LineEnds m_ends;             // first and last vertex of every live line
     bool m_hasKey = false;
     int m_lastKey = 0;
 };

@@ -43,6 +43,17 @@ public:
     template <class F>
     bool visitNear(double x, double y, F&& f) const;
 
+    // Calls f(entry) for the entries of the cell of (x, y) alone, where every
+    // entry filed at exactly that position is, until f returns true.
+    template <class F>
+    bool visitCellOf(double x, double y, F&& f) const;
+
+    // The same cells as visitNear, one after another, each cell's entries from the last
+    // filed to the first; when f returns true the rest of that cell is
+    // skipped.
+    template <class F>
+    void visitCells(double x, double y, F&& f) const;
+
     // Calls f(entry) for each entry within the tolerance of p on both axes
     // (isSamePos with the tolerance), until f returns true.
     template <class F>
@@ -125,6 +136,45 @@ bool PointGrid::visitNear(double x, double y, F&& f) const
         }
     }
     return false;
+}
+
+template <class F>
+bool PointGrid::visitCellOf(double x, double y, F&& f) const
+{
+    if (m_used == 0 || !std::isfinite(x) || !std::isfinite(y))
+        return false;
+    Cell cell;
+    if (!cellOf(x, y, cell))
+        return false;
+    int const slot = findSlot(cell);
+    if (slot < 0)
+        return false;
+    for (int n = m_slots[std::size_t(slot)].first; n >= 0; n = m_nodes[std::size_t(n)].next)
+        if (f(m_nodes[std::size_t(n)].entry))
+            return true;
+    return false;
+}
+
+template <class F>
+void PointGrid::visitCells(double x, double y, F&& f) const
+{
+    if (m_used == 0 || !std::isfinite(x) || !std::isfinite(y))
+        return;
+    std::int64_t kx, ky;
+    int fromX, toX, fromY, toY;
+    bool const ex = axisCells(x, kx, fromX, toX);
+    bool const ey = axisCells(y, ky, fromY, toY);
+    unsigned char const exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
+    for (int i = fromX; i <= toX; ++i) {
+        for (int j = fromY; j <= toY; ++j) {
+            int const slot = findSlot(Cell{kx + i, ky + j, exact});
+            if (slot < 0)
+                continue;
+            for (int n = m_slots[std::size_t(slot)].first; n >= 0; n = m_nodes[std::size_t(n)].next)
+                if (f(m_nodes[std::size_t(n)].entry))
+                    break;
+        }
+    }
 }
 
 } // namespace DXF

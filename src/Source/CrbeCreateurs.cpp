@@ -83,6 +83,33 @@ bool Couvre_Interieur(std::vector<bool> const& covered, int a, int b)
     return false;
 }
 
+// The curve of Construire_Une_Courbe, with the error of the fit that placed
+// its control (0 for two points).
+std::unique_ptr<ZelCurve> Courbe_Ajustee(double tol, std::vector<Point*>& points, bool byParameters,
+                                         double* error)
+{
+    *error = 0.0;
+    if (points.size() == 2) {
+        Point const& P0 = *points[0];
+        Point const& P2 = *points[1];
+        return Nouvelle_Courbe(P0, Milieu(P0, P2), P2, true, false);
+    }
+    Point* P0 = points.at(0);
+    Point* P2 = points.at(points.size() - 1);
+    if (isSamePos(*P0, *P2))
+        return nullptr;
+    double const length = Longueur_Du_Chemin(points);
+    Point control;
+    if (byParameters)
+        Lissage::Fit_Courbe_Selon_t(points, length, tol, 20, e_Fit_Carres_Liste_Courbe, P0, &control, P2, error);
+    else
+        Lissage::Fit_Courbe_Exploration(points, length, tol, 20, e_Fit_Carres_Liste_Courbe, P0, &control, P2,
+                                        error);
+    if (!std::isfinite(*error) || !Controle_Valide(control))
+        return nullptr;
+    return Nouvelle_Courbe(*P0, control, *P2, true, true);
+}
+
 } // namespace
 
 // --- Builders, fit choice and grading -----------------------------------------
@@ -139,26 +166,8 @@ void Faire_Fits(std::vector<Point*>& points, double tol, Point& control, double*
 
 ZelCurve* Construire_Une_Courbe(double tol, std::vector<Point*>& points, bool byParameters)
 {
-    if (points.size() == 2) {
-        Point const& P0 = *points[0];
-        Point const& P2 = *points[1];
-        return Nouvelle_Courbe(P0, Milieu(P0, P2), P2, true, false).release();
-    }
-    Point* P0 = points.at(0);
-    Point* P2 = points.at(points.size() - 1);
-    if (isSamePos(*P0, *P2))
-        return nullptr;
-    double const length = Longueur_Du_Chemin(points);
-    Point control;
     double error = 0.0;
-    if (byParameters)
-        Lissage::Fit_Courbe_Selon_t(points, length, tol, 20, e_Fit_Carres_Liste_Courbe, P0, &control, P2, &error);
-    else
-        Lissage::Fit_Courbe_Exploration(points, length, tol, 20, e_Fit_Carres_Liste_Courbe, P0, &control, P2,
-                                        &error);
-    if (!std::isfinite(error) || !Controle_Valide(control))
-        return nullptr;
-    return Nouvelle_Courbe(*P0, control, *P2, true, true).release();
+    return Courbe_Ajustee(tol, points, byParameters, &error).release();
 }
 
 ZelCurve* Construire_La_Courbe1(Point* first, Point* control, Point* last, std::vector<Point*>& points)
@@ -698,8 +707,11 @@ void Construire_Courbes_Locales(double tol, bool byParameters, std::vector<std::
                                 RuleTable& rules, std::vector<ZelCurve*>& curves)
 {
     for (std::vector<Point*>& section : sections) {
-        std::unique_ptr<ZelCurve> curve(Construire_Une_Courbe(tol, section, byParameters));
-        if (curve)
+        double error = 0.0;
+        std::unique_ptr<ZelCurve> curve = Courbe_Ajustee(tol, section, byParameters, &error);
+        // A curve that misses the section's points by more than the
+        // tolerance is none: the points stay as they were digitised.
+        if (curve && !(error > tol * tol))
             Garder_Courbe(std::move(curve), section, tol, rules, curves);
     }
 }

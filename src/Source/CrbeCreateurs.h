@@ -176,7 +176,9 @@ void Calculer_Valeurs(std::vector<Point*>& points, std::vector<InfoPoint>* infos
 void Couper_Selon_Points_Inflexion(std::vector<Point*> points, std::vector<int> cuts,
                                    std::vector<std::vector<Point*>>* sections);
 
-// One curve per local section, graded when the table has two sizes or more.
+// One curve per local section, graded when the table has two sizes or more;
+// a section whose fit (the variant byParameters chooses) leaves an error
+// above tol squared gives none.
 void Construire_Courbes_Locales(double tol, bool byParameters, std::vector<std::vector<Point*>> sections,
                                 RuleTable& rules, std::vector<ZelCurve*>& curves);
 

@@ -221,3 +221,60 @@ TEST(Pipeline, WavyArcGivesOrderedLocalCurves)
     }
     EXPECT_TRUE(live.unchanged());
 }
+
+// Of the local sections of a run that one curve cannot follow, those whose
+// own fit misses their points by more than the tolerance give no curve;
+// every other curve is the one their fit gives, to the last bit.
+TEST(Pipeline, LocalSectionsOutsideTheToleranceGiveNoCurve)
+{
+    RuleTable empty;
+    double const tol = 0.01;
+    for (auto const& wave : {std::make_pair(60, 0.05), std::make_pair(30, 0.1), std::make_pair(40, 0.1)}) {
+        SCOPED_TRACE(testing::Message() << wave.first << " points, wave " << wave.second);
+        // What the per-section driver does, step by step.
+        PointRun steps(wavyArc(wave.first, wave.second));
+        std::vector<Point*>& pts = steps.ptrs();
+        std::vector<InfoPoint> infos;
+        Calculer_Valeurs(pts, &infos);
+        std::vector<int> cuts;
+        ASSERT_FALSE(Contient_Points_Inflexion(pts, infos, &cuts));
+        Point control;
+        double error = 0.0;
+        bool byParameters = false;
+        Faire_Fits(pts, tol, control, &error, &byParameters);
+        std::vector<int> splits;
+        Collecter_Intersections(pts, Point(control.x, control.y), &splits);
+        std::vector<std::vector<Point*>> local;
+        Trouver_Sections_Locales(pts, infos, splits, tol, &local);
+        Curves expected;
+        std::size_t outside = 0;
+        for (std::vector<Point*>& section : local) {
+            std::unique_ptr<ZelCurve> c(Construire_Une_Courbe(tol, section, byParameters));
+            ASSERT_TRUE(c);
+            // the error as the fit that placed the control measures it
+            std::vector<Point> const poly = {*section.front(), Point(c->control()->x, c->control()->y),
+                                             *section.back()};
+            double const e = Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(
+                section, poly, 0.0, !byParameters, e_Fit_Carres_Liste_Courbe);
+            if (e > tol * tol)
+                ++outside;
+            else
+                expected.list.push_back(c.release());
+        }
+        EXPECT_GE(outside, 1u) << "the run shows no section outside the tolerance";
+
+        PointRun run(wavyArc(wave.first, wave.second));
+        Curves curves;
+        ASSERT_TRUE(Traiter_Points_Inflexion(run.ptrs(), curves.list, empty));
+        ASSERT_EQ(curves.size(), expected.size());
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            ZelCurve const& c = curves[i];
+            ZelCurve const& x = expected[i];
+            EXPECT_EQ((std::vector<double>{c.p1()->x, c.p1()->y, c.control()->x, c.control()->y, c.p2()->x,
+                                           c.p2()->y}),
+                      (std::vector<double>{x.p1()->x, x.p1()->y, x.control()->x, x.control()->y, x.p2()->x,
+                                           x.p2()->y}))
+                << "curve " << i;
+        }
+    }
+}

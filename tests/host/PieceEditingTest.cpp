@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 using namespace ZelSystem;
 
@@ -171,6 +172,28 @@ TEST(PieceEditing, OrderOfReleaseAndAddPieceIsRecorded)
     other.addPiece(boost::shared_ptr<Piece>());
     EXPECT_EQ(lone->editorsOpenAtAddPiece, -1);
     EXPECT_TRUE(other.pieces().empty());
+}
+
+TEST(PieceEditing, ACallHookCanMakeAnEditorCallThrow)
+{
+    Document document;
+    boost::shared_ptr<Piece> piece = document.createPiece("P");
+    QStringList seen;
+    PieceEditor::setCallHook([&seen](Piece const& p, QString const& call) {
+        seen << p.name() + ": " + call;
+        if (call.startsWith("addPunchHole"))
+            throw std::runtime_error("host refused");
+    });
+    {
+        boost::shared_ptr<PieceEditor> editor = Piece::startEdition(piece);
+        editor->rotationGroupe(0.5);
+        EXPECT_THROW(editor->addPunchHole(ZelPoint(1, 2, ZelPoint::Corner)), std::runtime_error);
+    }
+    PieceEditor::setCallHook(PieceEditor::CallHook());
+    EXPECT_EQ(seen, QStringList({"P: rotationGroupe(0.5)", "P: addPunchHole(1,2)"}));
+    // the refused call is not logged; release still is
+    EXPECT_EQ(piece->editLog, QStringList({"startEdition", "rotationGroupe(0.5)", "release"}));
+    EXPECT_EQ(piece->openEditors, 0);
 }
 
 TEST(ZelContourPoints, MemberAndAccessorListThePointsInOrder)

@@ -3,10 +3,15 @@
 // construction goes by position, so each case stays linear; the benchmark
 // (bench/PiecesBench) times the same cases.
 #include "AssertionError.h"
+#include "Grading/RuleTable.h"
+#include "Pieces/Contours.h"
+#include "Pieces/CurveRuns.h"
+#include "Pieces/PieceBuilder.h"
 #include "Pieces/PolylineSets.h"
 #include "Pieces/SewingLines.h"
 #include "Pieces/Snapping.h"
 
+#include <QTextCodec>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +85,49 @@ PolylineMap rectangle(double w, double h)
     p.vertices = {Point(0, 0), Point(w, 0), Point(w, h), Point(0, h), Point(0, 0)};
     m[0] = p;
     return m;
+}
+
+// An open zigzag of n two-vertex polylines head to tail, their ends 0.1
+// apart (far beyond the nearness of line sets), every other one drawn
+// backwards when asked, filed under shuffled keys when asked.
+PolylineMap zigzag(int n, bool alternate, bool shuffled = false)
+{
+    std::vector<int> keys(std::size_t(n), 0);
+    for (int k = 0; k < n; ++k)
+        keys[std::size_t(k)] = k;
+    if (shuffled) {
+        unsigned s = 5;
+        for (int k = n - 1; k > 0; --k) {
+            s = s * 1103515245u + 12345u;
+            std::swap(keys[std::size_t(k)], keys[std::size_t((s >> 8) % unsigned(k + 1))]);
+        }
+    }
+    PolylineMap m;
+    for (int k = 0; k < n; ++k) {
+        double x0 = 1 + k * 0.1, y0 = 10 + (k % 2) * 0.1;
+        double x1 = 1 + (k + 1) * 0.1, y1 = 10 + ((k + 1) % 2) * 0.1;
+        if (alternate && k % 2) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        int const key = keys[std::size_t(k)];
+        m[key] = segment(key, x0, y0, x1, y1);
+    }
+    return m;
+}
+
+std::size_t pointsOf(std::list<boost::shared_ptr<ZelSystem::ZelContour>> const& contours)
+{
+    std::size_t n = 0;
+    for (auto const& c : contours)
+        n += c->points.size();
+    return n;
+}
+
+void build(ZelSystem::Document& document, DxfPieces const& record)
+{
+    RuleTable rules;
+    addPieces(document, rules, {record}, QTextCodec::codecForName("ISO-8859-1"), 1.0);
 }
 
 } // namespace
@@ -227,4 +275,169 @@ TEST(PieceScale, AbsurdCoordinatesNeitherCrashNorHang)
         }
     }
     EXPECT_GT(raised, 0);
+}
+
+TEST(PieceScale, InternalLineOfManySegmentsIsOneContour)
+{
+    RuleTable rules;
+    for (bool alternate : {false, true}) {
+        auto const contours = convertToContourList(PolylineMap(), zigzag(kSegments, alternate), rules, false);
+        ASSERT_EQ(contours.size(), 1u);
+        EXPECT_EQ(contours.front()->points.size(), std::size_t(kSegments) + 1);
+    }
+    // keys out of drawing order: a chain grows only at its end, so it takes
+    // several; every vertex is there once per chain it ends
+    auto const shuffled = convertToContourList(PolylineMap(), zigzag(kSegments, true, true), rules, false);
+    EXPECT_GT(shuffled.size(), 1u);
+    EXPECT_EQ(pointsOf(shuffled), std::size_t(kSegments) + shuffled.size());
+}
+
+TEST(PieceScale, LinesEndingAtOnePoint)
+{
+    // every other line joins the one before it at the centre
+    PolylineMap star;
+    for (int k = 0; k < kSegments; ++k)
+        star[k] = segment(k, 1000 * std::cos(k * 2e-5 * M_PI), 1000 * std::sin(k * 2e-5 * M_PI), 0, 0);
+    PolylineMap joined = star;
+    EXPECT_EQ(chainLineSet(joined).size(), std::size_t(kSegments) / 2);
+    // joined where their ends meet: two by two at the centre as well
+    joined = star;
+    connectLine(joined);
+    EXPECT_EQ(joined.size(), std::size_t(kSegments) / 2);
+    // as the sewing lines of a piece
+    {
+        ZelSystem::Document document;
+        DxfPieces r;
+        r.name = "star";
+        Polyline o;
+        o.vertices = {Point(-2000, -2000), Point(2000, -2000), Point(2000, 2000), Point(-2000, 2000), Point(-2000, -2000)};
+        r.outline[0] = o;
+        for (int k = 0; k < kSewingLines; ++k)
+            r.sewingLines[k + 1] = segment(k + 1, 0, 0, 1000 * std::cos(k * 2 * M_PI / kSewingLines),
+                                           1000 * std::sin(k * 2 * M_PI / kSewingLines));
+        build(document, r);
+        ASSERT_EQ(document.pieces().size(), 1u);
+        EXPECT_EQ(document.pieces()[0]->sewingContours.size(), std::size_t(kSewingLines) / 2);
+    }
+
+    // curve points on one spot in every chain, and many times in one
+    std::vector<std::vector<Polyline>> chains;
+    for (int k = 0; k < kSewingLines; ++k) {
+        Polyline p = segment(k, 0, 0, k, 1);
+        for (Point& v : p.vertices)
+            v.kind = 2;
+        chains.push_back({p});
+    }
+    Polyline many;
+    for (int k = 0; k < kSegments; ++k)
+        many.vertices.push_back(Point(k % 2 ? 5.0 : 0.0, 7.0));
+    for (Point& v : many.vertices)
+        v.kind = 2;
+    chains.push_back({many});
+    changeTypePointOfIntersection(chains);
+    EXPECT_EQ(chains[0][0].vertices.front().kind, 1);
+    EXPECT_EQ(chains[0][0].vertices.back().kind, 2);
+    EXPECT_EQ(chains.back()[0].vertices.front().kind, 2);
+}
+
+TEST(PieceScale, WholePiecesOfLargeBlocks)
+{
+    {
+        ZelSystem::Document document;
+        DxfPieces r;
+        r.name = "internal lines";
+        r.outline = rectangle(kSegments * 0.1 + 10, 100);
+        r.internalLines = zigzag(kSegments, true);
+        build(document, r);
+        ASSERT_EQ(document.pieces().size(), 1u);
+        ASSERT_EQ(document.pieces()[0]->internalLines.size(), 1u);
+        EXPECT_EQ(document.pieces()[0]->internalLines[0]->points.size(), std::size_t(kSegments) + 1);
+    }
+    {
+        ZelSystem::Document document;
+        DxfPieces r;
+        r.name = "sewing lines";
+        r.outline = rectangle(kSewingLines * 0.1 + 10, 100);
+        for (int k = 0; k < kSewingLines; ++k)
+            r.sewingLines[k] = segment(k, 1 + k * 0.1, 0.005, 1.05 + k * 0.1, 0.006 + (k % 2) * 0.01);
+        build(document, r);
+        ASSERT_EQ(document.pieces().size(), 1u);
+        EXPECT_EQ(document.pieces()[0]->sewingContours.size(), std::size_t(kSewingLines));
+        EXPECT_EQ(document.pieces()[0]->contours[0]->points.size(), 4u + kSewingLines + kSewingLines / 2);
+    }
+    {
+        ZelSystem::Document document;
+        DxfPieces r;
+        r.name = "cut line";
+        r.outline = circle(kSegments, true, true);
+        build(document, r);
+        ASSERT_EQ(document.pieces().size(), 1u);
+        EXPECT_EQ(document.pieces()[0]->contours[0]->points.size(), std::size_t(kSegments));
+    }
+}
+
+// Records of absurd numbers, curve points among them, built by both curve
+// methods: the builder may refuse one with an AssertionError, but never
+// crashes, hangs or leaks.
+TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const values[] = {0.0, 1.0, -3.5, 1e300, -1e300, 1.7e308, 1e-300, 4.9e-324, inf, -inf, nan, 1e154, 2e154};
+    unsigned s = 11;
+    auto next = [&] {
+        s = s * 1103515245u + 12345u;
+        return (s >> 8) & 0xffffff;
+    };
+    auto pick = [&] { return values[next() % (sizeof values / sizeof values[0])]; };
+    // mostly plain coordinates, so that curve runs get fitted, now and then an absurd one
+    auto coordinate = [&] { return next() % 8 ? (next() % 2000) * 0.01 : pick(); };
+    auto vertex = [&](double x, double y) {
+        Point v(x, y);
+        v.kind = int(next() % 4);
+        v.z = pick();
+        v.angle = pick();
+        v.thickness = next() % 2 ? 0.0 : pick();
+        return v;
+    };
+    bool const method = ZelSystem::DXF::isoldVersion;
+    int raised = 0;
+    for (int round = 0; round < 200; ++round) {
+        ZelSystem::DXF::isoldVersion = round % 2 == 0;
+        DxfPieces r;
+        r.name = "absurd";
+        // a ring of absurd points chains; its vertices absurd kinds and notches
+        Point first = vertex(coordinate(), coordinate()), a = first;
+        int const sides = 3 + int(next() % 4);
+        for (int k = 0; k < sides; ++k) {
+            Point b = k + 1 == sides ? first : vertex(coordinate(), coordinate());
+            Polyline p;
+            p.index = k;
+            p.vertices = {a, b};
+            if (next() % 2)
+                p.vertices.insert(std::next(p.vertices.begin()), vertex(coordinate(), coordinate()));
+            r.outline[k] = p;
+            a = b;
+        }
+        for (int k = 0; k < int(next() % 3); ++k) {
+            Polyline p;
+            p.index = 10 + k;
+            for (int v = 0; v < 2 + int(next() % 3); ++v)
+                p.vertices.push_back(vertex(coordinate(), coordinate()));
+            (next() % 2 ? r.sewingLines : r.internalLines)[p.index] = p;
+        }
+        r.punchHoles = {Point(coordinate(), pick())};
+        r.mirrorLine.index = int(next() % 2) - 1;
+        r.rotation = pick();
+        ZelSystem::Document document;
+        document.setRightValue(pick());
+        RuleTable rules;
+        try {
+            addPieces(document, rules, {r}, QTextCodec::codecForName("ISO-8859-1"), next() % 8 ? 1.0 : pick());
+        } catch (ZelSystem::AssertionError const&) {
+            ++raised;
+        }
+    }
+    ZelSystem::DXF::isoldVersion = method;
+    RecordProperty("raised", raised);
 }

@@ -14,6 +14,24 @@ using ZelSystem::DXF::PolylineMap;
 
 using XY = std::vector<std::pair<double, double>>;
 
+// A vertex with its kind.
+struct V {
+    double x;
+    double y;
+    int kind = 0;
+};
+
+inline Polyline line(int index, std::vector<V> const& vertices)
+{
+    Polyline p;
+    p.index = index;
+    for (V const& v : vertices) {
+        p.vertices.emplace_back(v.x, v.y);
+        p.vertices.back().kind = v.kind;
+    }
+    return p;
+}
+
 inline Polyline poly(int index, XY const& points, int layer = 1, int flags = 0)
 {
     Polyline p;

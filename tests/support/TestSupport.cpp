@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "TrelDB/PieceEditor.h"
 #include "ZelCore/MessageBoxCloser.h"
 #include "ZelCore/TextLineComposer.h"
 
@@ -14,6 +15,7 @@ void resetHost()
     ZelSystem::HostRecord::instance().onProgress = nullptr;
     ZelSystem::HostRecord::instance().onLogLine = nullptr;
     ZelSystem::resetHostChannels();
+    ZelSystem::PieceEditor::setCallHook(nullptr);
 }
 
 QStringList messageTexts()

@@ -9,7 +9,8 @@
 
 namespace TrelTest {
 
-// Clears what the host recorded and restores its message channels.
+// Clears what the host recorded, restores its message channels and drops
+// the editor call hook.
 void resetHost();
 
 // The texts of the recorded inline-help lines, in order.
