@@ -3,8 +3,8 @@
 #include "DXFOptionsWidget.h"
 #include "Grading/RuleTable.h"
 #include "ImportMessages.h"
-#include "Pattern/PendingPieceBuilder.h"
 #include "Pattern/PolylineSetIndex.h"
+#include "Pieces/PieceBuilder.h"
 
 #include "ZelCore/ZelApplication.h"
 
