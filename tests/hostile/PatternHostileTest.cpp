@@ -84,6 +84,7 @@ namespace {
 struct BadFile {
     char const* name;
     std::string text;
+    int pieces;  // under either format
 };
 
 std::string badBody(std::string const& body)
@@ -93,34 +94,63 @@ std::string badBody(std::string const& body)
 
 } // namespace
 
-// Neither format crashes or hangs on these; each import ends with its own
-// closing message.
-TEST(PatternHostile, BadNumbersAndCodesEndWithAClosingMessage)
+// Neither format crashes or hangs on these: numbers that do not read stay
+// 0, infinite ones stay infinite, bad codes count as 0; a file without a
+// cut line ends with the warning box.
+TEST(PatternHostile, BadNumbersAndCodesEndWithAClearOutcome)
 {
     BadFile const files[] = {
         {"NaN cut line", badBody(DxfText().beginPolyline("1,0").vertex("1,0", "nan", "0").vertex("1,0", "1", "nan")
-                                     .vertex("1,0", "1", "1").seqend().str())},
+                                     .vertex("1,0", "1", "1").seqend().str()),
+         1},
         {"1e400 cut line", badBody(DxfText().beginPolyline("1,0").vertex("1,0", "1e400", "0")
-                                       .vertex("1,0", "-1e400", "1e400").vertex("1,0", "0", "1").seqend().str())},
+                                       .vertex("1,0", "-1e400", "1e400").vertex("1,0", "0", "1").seqend().str()),
+         1},
         {"huge grain and mirror", badBody(DxfText().polyline(1, {{0, 0}, {10, 0}, {10, 10}, {0, 0}})
                                               .raw("0\nLINE\n8\n7\n10\n1e400\n20\n0\n11\n-1e400\n21\n0\n")
                                               .raw("0\nLINE\n8\n6\n10\n1e308\n20\n1e308\n11\n-1e308\n21\n0\n")
-                                              .str())},
+                                              .str()),
+         1},
         {"codes", badBody(DxfText().polyline("1,,", {{0, 0}, {10, 0}, {10, 10}, {0, 0}})
                               .polyline("99999,9", {{0, 0}, {5, 5}})
                               .polyline("abc", {{1, 0}, {5, 5}})
                               .line(0, 0, 0, 1, 1).group(999, "9,9,9,9,9,9")
                               .line(0, 2, 2, 2, 2).group(999, "-99999999999999999999")
-                              .str())},
-        {"only sewing lines", badBody(DxfText().polyline(14, {{0, 0}, {10, 0}}).polyline("2,0", {{0, 1}, {1, 1}}).str())},
+                              .str()),
+         1},
+        {"only sewing lines",
+         badBody(DxfText().polyline(14, {{0, 0}, {10, 0}}).polyline("2,0", {{0, 1}, {1, 1}}).str()), 0},
     };
     for (BadFile const& f : files) {
         for (char const* format : {"DXF-AAMA", "DXF-TIIP"}) {
             TrelTest::ImportRun const run = TrelTest::importBytes(QByteArray(f.text.data(), int(f.text.size())), format);
-            QString const closing = run.closing();
-            EXPECT_TRUE(closing == "Import done successfully" || closing == "Error processing DXF file" ||
-                        closing == "Unexpected error while importing")
-                << f.name << ' ' << format << ": " << closing.toStdString();
+            SCOPED_TRACE(std::string(f.name) + " " + format);
+            EXPECT_EQ(run.pieceCount(), f.pieces);
+            EXPECT_EQ(run.result, f.pieces > 0);
+            EXPECT_EQ(run.closing(), f.pieces > 0 ? "Import done successfully" : "Error processing DXF file");
+            EXPECT_EQ(run.messageBoxes.size(), f.pieces > 0 ? 0 : 1);
         }
     }
+}
+
+// The whole import of a cut line of 100 000 segments drawn as LINEs, a notch
+// on every other line end: one piece, every notch on its cut contour.
+TEST(PatternHostile, WholeImportOfAHugeNotchedCutLine)
+{
+    DxfText t;
+    t.beginBlocks().block("BIG");
+    for (int k = 0; k < kVertices; ++k)
+        t.line(1, onCircle(k).x, onCircle(k).y, onCircle(k + 1).x, onCircle(k + 1).y);
+    for (int k = 0; k < kVertices; k += 2)
+        t.point(4, onCircle(k).x, onCircle(k).y).group(50, 90.0);
+    t.endBlock().endFile();
+    TrelTest::ImportRun const run = TrelTest::importBytes(t.bytes(), "DXF-AAMA");
+    ASSERT_EQ(run.pieceCount(), 1);
+    EXPECT_EQ(run.closing(), "Import done successfully");
+    ZelSystem::Piece const& piece = *run.document->pieces()[0];
+    ASSERT_EQ(piece.contours.size(), 1u);
+    int notches = 0;
+    for (auto const& p : piece.contours[0]->points())
+        notches += p->hasNotch() ? 1 : 0;
+    EXPECT_EQ(notches, kVertices / 2);
 }

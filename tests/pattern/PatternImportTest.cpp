@@ -1,0 +1,89 @@
+// Whole pattern imports through the factory, checked on the host document:
+// what each element of a block becomes on its piece, and the progress.
+#include "PatternRead.h"
+
+#include "TrelDB/Document.h"
+#include "ZelCore/HostRecord.h"
+#include "support/ImportRun.h"
+
+#include <cmath>
+
+using namespace PatternTest;
+
+namespace {
+
+std::string front(bool tiip)
+{
+    TrelTest::Layer const cut = tiip ? TrelTest::Layer("1,0") : TrelTest::Layer(1);
+    DxfText t;
+    t.polyline(cut, {{0, 0}, {20, 0}, {20, 30}});
+    t.line(tiip ? TrelTest::Layer(0) : TrelTest::Layer(1), 20, 30, 0, 30);
+    if (tiip)
+        t.group(999, "1");
+    t.polyline(cut, {{0, 30}, {0, 0}});
+    t.point(4, 20, 30).group(50, 90.0);              // on a vertex
+    t.point(4, 0, 12).group(30, 0.5).group(39, 1.0);  // between two, with a depth
+    if (tiip)
+        t.line(0, 10, 15, 10, 15).group(999, "9").line(0, 5, 2, 5, 28).group(999, "3").line(0, 0, 15, 20, 15)
+            .group(999, "4");
+    else
+        t.point(13, 10, 15).line(7, 5, 2, 5, 28).line(6, 0, 15, 20, 15);
+    t.polyline(8, {{2, 2}, {4, 4}});
+    t.text(1, 1, 1, 0.5, "Piece Name: FRONT").text(2, 1, 2, 0.5, "SIZE: 38").text(9, 1, 3, 0.5, "label");
+    return DxfText().beginBlocks().block("FRONT").raw(t.str()).endBlock().endFile().str();
+}
+
+} // namespace
+
+TEST(PatternImport, BlockBecomesAPieceWithEveryElement)
+{
+    for (bool tiip : {false, true}) {
+        SCOPED_TRACE(tiip ? "DXF-TIIP" : "DXF-AAMA");
+        QSettings().setValue(tiip ? "tiip_import_options" : "aama_import_options", QStringList({"1", "1", "0", "0"}));
+        ZelSystem::HostRecord::instance().clear();
+        std::string const text = front(tiip);
+        TrelTest::ImportRun const run = TrelTest::importBytes(QByteArray(text.data(), int(text.size())),
+                                                              tiip ? "DXF-TIIP" : "DXF-AAMA");
+        ASSERT_TRUE(run.result);
+        ASSERT_EQ(run.pieceCount(), 1);
+        EXPECT_EQ(run.closing(), "Import done successfully");
+        ZelSystem::Piece const& piece = *run.document->pieces()[0];
+        EXPECT_EQ(piece.name(), "FRONT");
+        ASSERT_EQ(piece.contours.size(), 1u);
+        auto const& points = piece.contours[0]->points();
+        ASSERT_EQ(points.size(), 5u);  // four corners and the notch between two
+        std::vector<std::pair<double, double>> notches;
+        for (auto const& p : points)
+            if (p->hasNotch())
+                notches.emplace_back(p->x, p->y);
+        EXPECT_EQ(notches, (std::vector<std::pair<double, double>>{{20, 30}, {0, 12}}));
+        for (auto const& p : points) {
+            if (p->x == 20 && p->y == 30) {
+                EXPECT_NEAR(p->notchX(), 0.0, 1e-15);
+                EXPECT_EQ(p->notchY(), 1.0);
+                EXPECT_EQ(p->notchType(), 2);
+            } else if (p->x == 0 && p->y == 12) {
+                EXPECT_EQ(p->notchX(), 1.0);  // a depth: its z
+                EXPECT_EQ(p->notchY(), 0.5);
+                EXPECT_EQ(p->notchType(), 4);
+            }
+        }
+        ASSERT_EQ(piece.punchHoles.size(), 1u);
+        EXPECT_EQ(piece.punchHoles[0]->x, 10.0);
+        ASSERT_EQ(piece.mirrorLines.size(), 1u);
+        EXPECT_EQ(piece.mirrorLines[0].second->x, 20.0);
+        EXPECT_DOUBLE_EQ(piece.rotation, M_PI / 2);
+        EXPECT_EQ(piece.internalLines.size(), 1u);
+        ASSERT_EQ(piece.infoTexts.size(), 1);
+        EXPECT_EQ(piece.infoTexts[0].text, "Piece Name: FRONT");
+        ASSERT_EQ(piece.texts.size(), 1);
+        EXPECT_EQ(piece.texts[0].text, "label");
+        std::vector<int> progress;
+        for (auto const& p : ZelSystem::HostRecord::instance().progress)
+            progress.push_back(p.percent);
+        ASSERT_GE(progress.size(), 3u);
+        EXPECT_EQ(progress[0], 5);
+        EXPECT_EQ(progress[1], 10);
+        EXPECT_EQ(progress.back(), 100);
+    }
+}
