@@ -17,7 +17,10 @@ namespace TrelFuzz {
 void initHost(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Kept to the end of the process: destroyed among the exit handlers, after
+    // Qt's own statics, it would close the windows message boxes left behind.
+    static QApplication* app = new QApplication(*argc, *argv);
+    (void)app;
     static QTemporaryDir settings;
     QCoreApplication::setOrganizationName("TrelFuzz");
     QCoreApplication::setApplicationName("TrelFuzz");
