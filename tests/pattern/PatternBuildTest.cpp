@@ -129,6 +129,14 @@ TEST(PatternBuild, GrainAndMirrorLines)
     DxfPieces d = piece(DxfText());
     EXPECT_EQ(d.mirrorLine.index, -1);
     EXPECT_EQ(d.rotation, 0.0);
+
+    // A grain line whose direction is not a number (its ends at one infinite
+    // place) gives the piece none: the next grain line gives it.
+    DxfPieces e = piece(DxfText()
+                            .raw("0\nLINE\n8\n7\n10\n1e400\n20\n0\n11\n1e400\n21\n5\n")
+                            .line(7, 0, 0, 0, 5));
+    EXPECT_DOUBLE_EQ(e.rotation, M_PI / 2);
+    EXPECT_TRUE(e.internalLines.empty());
 }
 
 TEST(PatternBuild, InternalLineOverTheCutLineGathered)

@@ -84,6 +84,12 @@ TEST(PatternOptions, ImportStoresUnitScaleAndBothFlags)
         panelOf(*p)->setPoints(true);
         read(*p, DxfText().beginBlocks().endFile().str());
         EXPECT_EQ(QSettings().value(key).toStringList(), QStringList({"2", "1.5", "1", "1"})) << key;
+        // The scale is stored in full, so the next importer shows the same one.
+        panelOf(*p)->setScale(1.0 / 3.0);
+        read(*p, DxfText().beginBlocks().endFile().str());
+        EXPECT_EQ(QSettings().value(key).toStringList().at(1), "0.3333333333333333") << key;
+        std::unique_ptr<PatternProcessor> next = make(key);
+        EXPECT_EQ(panelOf(*next)->scale(), 1.0 / 3.0) << key;
     }
 }
 
