@@ -591,6 +591,7 @@ TEST_P(TiipRoundTrip, RewrittenFileImportsIntoTheSamePieces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TiipRoundTrip,
-                         ::testing::Values("simple.dxf", "gmx1016s18_astm.dxf", "mirrored.dxf", "drill-holes.dxf",
-                                           "clo-pattern.dxf", "w_ss_graded.dxf"),
+                         ::testing::Values("amelia_azul_prova.dxf", "clo-box.dxf", "clo-pattern.dxf", "drill-holes.dxf",
+                                           "gmx1016s18_aama.dxf", "gmx1016s18_astm.dxf", "mirrored.dxf", "simple.dxf",
+                                           "w_ss_graded.dxf", "wm_slim_tank.dxf"),
                          TrelTest::corpusTestName);
