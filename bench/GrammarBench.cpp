@@ -3,7 +3,9 @@
 // points and lines, then an ENTITIES section of inserts), with peak memory.
 //
 // Usage: GrammarBench [MEGABYTES] [RUNS] [OUT.dxf]   (defaults: 60 and 5)
-// With OUT.dxf the generated file is only written there.
+//        GrammarBench --read FILE [RUNS]
+// With OUT.dxf the generated file is only written there. With --read the
+// runs parse and collect FILE, read into memory first (any DXF file).
 #include "DXFGrammar.h"
 #include "BasicProcessor.h"
 
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -172,10 +175,39 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Parse + collect of a file read into memory; prints the median time and
+// the peak memory of the process (text, tree and program).
+int readFile(char const* path, int runs)
+{
+    std::FILE* in = std::fopen(path, "rb");
+    if (!in) {
+        std::perror(path);
+        return 1;
+    }
+    std::string text;
+    char chunk[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        text.append(chunk, n);
+    std::fclose(in);
+    double const mb = double(text.size()) / (1024.0 * 1024.0);
+    std::size_t blocks = 0;
+    std::vector<double> times{run<BasicProcessor>(text, &blocks)};
+    long const peakKb = peakKilobytes();
+    for (int i = 1; i < runs; ++i)
+        times.push_back(run<BasicProcessor>(text, nullptr));
+    std::printf("%s: %.1f MiB, %zu blocks; parse + collect %.3f s (median of %d), %.1f MB/s; peak %.0f MiB\n", path,
+                mb, blocks, median(times), runs, mb / median(times), peakKb / 1024.0);
+    std::printf("seconds %.6f peak_kb %ld\n", median(times), peakKb);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "--read") == 0)
+        return readFile(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
     double const megabytes = argc > 1 ? std::atof(argv[1]) : 60.0;
     int const runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
