@@ -75,6 +75,15 @@ void BasicProcessor::clearTree()
     runningIndex = 0;
 }
 
+void BasicProcessor::releaseRecords(Block& block)
+{
+    block.polylines.clear();
+    block.points.clear();
+    block.punchHoles.clear();
+    block.lines.clear();
+    block.texts.clear();
+}
+
 void BasicProcessor::onBeginBlock(ParseState const& state)
 {
     if (!currentBlocks)

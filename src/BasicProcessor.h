@@ -42,8 +42,12 @@ public:
     // Starts a polyline of the given layer in the current block, under the
     // next running index.
     void beginPolyline(ParseState const& state, int layer);
-    // Empties the tree and every current list, for a new import.
+    // Empties the tree and every current list, for a new import, or once
+    // the build no longer reads it.
     void clearTree();
+    // Frees the records of a block the build is done with; its head, name
+    // and base point stay.
+    static void releaseRecords(Block& block);
     // Hands a block's polylines of two or more vertices to the editor as
     // contours of corner points, and its lines as internal segments.
     static void addStraightGeometry(PieceEditor& editor, Block const& block);

@@ -107,8 +107,8 @@ bool BasicProcessored::buildDocument(Document& document)
     }
 
     int k = 1;
-    for (Section const& section : sections) {
-        for (Block const& block : section.blocks) {
+    for (Section& section : sections) {
+        for (Block& block : section.blocks) {
             if (!hasContour(block))
                 continue;
             boost::shared_ptr<Piece> piece = document.createPiece(decodeCompat(block.name));
@@ -126,8 +126,12 @@ bool BasicProcessored::buildDocument(Document& document)
             }
             document.addPiece(piece);
             ++k;
+            // The block is not read again: its records go now, and the next
+            // pieces take their memory.
+            releaseRecords(block);
         }
     }
+    clearTree();
     // No piece made: the import reports a processing error.
     return n > 0;
 }

@@ -431,6 +431,9 @@ int run(QStringList const& arguments)
             progress.finish();
             printError(QStringLiteral("the import threw an exception"));
         }
+        // Done with the importer, as a host is once the import returns: the
+        // processor goes with it (storing its options), and its memory with it.
+        importer.reset();
         progress.finish();
         record.onMessage = nullptr;
         record.onProgress = nullptr;

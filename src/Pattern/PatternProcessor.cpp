@@ -252,6 +252,11 @@ bool PatternProcessor::buildDocument(Document& document)
     reportImportProgress(5);
     RuleTable rules;
     std::vector<DxfPieces> pieces = collectPieces();
+    // The piece records hold all the build still reads: the tree goes
+    // before the pieces are built, and the records one by one as they are.
+    clearTree();
+    lineNotches.clear();
+    currentPunchHoles = nullptr;
     if (pieces.empty()) {
         warnNoValidPiece();
         return false;
