@@ -115,6 +115,45 @@ TEST_F(Plain, BlocksWithPolylinesBecomePieces)
     EXPECT_EQ(c.editLog.at(c.editLog.size() - 2), "addPieceText(0)");  // called even without texts
 }
 
+// Each block's records go once its piece is built, and the tree with the
+// build: the pieces hold copies of all they took from it.
+TEST_F(Plain, BuildFreesTheTreeAndThePiecesKeepItsContents)
+{
+    feed.begin();
+    feed.section("BLOCKS");
+    feed.block("A");
+    feed.square(0, 0);
+    feed.line(0, 0, 1, 1);
+    feed.text("front");
+    feed.endBlock();
+    feed.block("B");
+    feed.polyline({{5, 5}, {6, 7}});
+    feed.endBlock();
+    feed.endSection();
+    feed.section("ENTITIES");
+    feed.square(4, 0);
+    feed.endSection();
+    ASSERT_TRUE(processor->buildDocument(document));
+
+    EXPECT_TRUE(processor->sections.empty());
+    EXPECT_EQ(processor->currentBlocks, nullptr);
+    EXPECT_EQ(processor->currentTexts, nullptr);
+    EXPECT_EQ(processor->currentPolylines, nullptr);
+    ASSERT_EQ(pieceNames(document), QStringList({"A", "B", "ENTITIES"}));
+    Piece const& a = *document.pieces()[0];
+    ASSERT_EQ(a.contours.size(), 1u);
+    EXPECT_EQ(a.contours[0]->points().size(), 5u);
+    EXPECT_EQ(a.contours[0]->points()[2]->x, 1.0);
+    ASSERT_EQ(a.internalLines.size(), 1u);
+    EXPECT_EQ(a.internalLines[0]->points()[1]->y, 1.0);
+    ASSERT_EQ(a.texts.size(), 1);
+    EXPECT_EQ(a.texts[0].text, "front");
+    Piece const& b = *document.pieces()[1];
+    ASSERT_EQ(b.contours.size(), 1u);
+    EXPECT_EQ(b.contours[0]->points()[1]->y, 7.0);
+    EXPECT_EQ(document.pieces()[2]->contours[0]->points()[1]->x, 5.0);
+}
+
 TEST_F(Plain, ProgressStaysWithinHundredAcrossSections)
 {
     feed.begin();

@@ -87,3 +87,43 @@ TEST(PatternImport, BlockBecomesAPieceWithEveryElement)
         EXPECT_EQ(progress.back(), 100);
     }
 }
+
+// The build frees the record tree before the pieces are built: the pieces
+// still get what the tree held, the notches between the ends of a LINE
+// among them, and the processor keeps nothing of it.
+TEST(PatternImport, BuildFreesTheTreeAndThePiecesKeepItsContents)
+{
+    std::unique_ptr<ZelSystem::DXF::AAMAProcessor> p = fresh<ZelSystem::DXF::AAMAProcessor>();
+    DxfText t;
+    t.line(1, 0, 0, 20, 0).line(1, 20, 0, 20, 30).polyline(1, {{20, 30}, {0, 30}, {0, 0}});
+    t.point(4, 10, 0);  // between the ends of the first line
+    t.point(13, 5, 5);
+    t.text(9, 1, 3, 0.5, "label");
+    read(*p, oneBlock("FRONT", t));
+    ZelSystem::Document document;
+    ASSERT_TRUE(p->buildDocument(document));
+
+    EXPECT_TRUE(p->sections.empty());
+    EXPECT_EQ(p->currentBlocks, nullptr);
+    EXPECT_EQ(p->currentTexts, nullptr);
+    EXPECT_EQ(p->currentInserts, nullptr);
+    ASSERT_EQ(document.pieces().size(), 1u);
+    ZelSystem::Piece const& piece = *document.pieces()[0];
+    ASSERT_EQ(piece.contours.size(), 1u);
+    std::vector<std::pair<double, double>> notches;
+    for (auto const& q : piece.contours[0]->points())
+        if (q->hasNotch())
+            notches.emplace_back(q->x, q->y);
+    EXPECT_EQ(notches, (std::vector<std::pair<double, double>>{{10, 0}}));
+    ASSERT_EQ(piece.punchHoles.size(), 1u);
+    EXPECT_EQ(piece.punchHoles[0]->x, 5.0);
+    ASSERT_EQ(piece.texts.size(), 1);
+    EXPECT_EQ(piece.texts[0].text, "label");
+
+    // The same processor reads and builds the next file from nothing.
+    read(*p, oneBlock("BACK", DxfText().polyline(1, {{0, 0}, {5, 0}, {5, 5}, {0, 0}})));
+    ZelSystem::Document second;
+    ASSERT_TRUE(p->buildDocument(second));
+    ASSERT_EQ(second.pieces().size(), 1u);
+    EXPECT_EQ(second.pieces()[0]->name(), "BACK");
+}
