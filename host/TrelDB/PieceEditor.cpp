@@ -72,6 +72,7 @@ void PieceEditor::addContourAndSewing(boost::shared_ptr<ZelContour> contour,
 void PieceEditor::addInternalSegment(boost::shared_ptr<ZelPoint> a, boost::shared_ptr<ZelPoint> b)
 {
     boost::shared_ptr<ZelContour> line(new ZelContour);
+    line->reserve(2);
     line->addPoint(a, boost::shared_ptr<ZelPoint>());
     line->addPoint(b, boost::shared_ptr<ZelPoint>());
     m_piece->internalLines.push_back(line);

@@ -29,6 +29,8 @@ public:
     // leave it empty; a non-empty one is kept in the element).
     void addPoint(boost::shared_ptr<ZelPoint> p, boost::shared_ptr<ZelPoint> q);
     void addCurve(boost::shared_ptr<ZelCurve> curve);
+    // Room for this many points and curves, for a contour whose size is known.
+    void reserve(std::size_t count);
 
     std::vector<boost::shared_ptr<ZelCurve>> const& curves() const { return m_curves; }
     std::vector<Element> const& elements() const { return m_elements; }

@@ -14,6 +14,10 @@ namespace {
 // Cell indices stay well inside the range of int64.
 double const kLargestCellIndex = 4611686018427387904.0;  // 2^62
 
+// Grids are made per piece, most of them for a few dozen positions: the
+// cell table starts small.
+std::size_t const kFewestSlots = 8;
+
 } // namespace
 
 PointGrid::PointGrid(double tolerance) : m_tolerance(tolerance), m_cell(2.0 * tolerance)
@@ -89,12 +93,12 @@ int PointGrid::findSlot(Cell const& c) const
 
 void PointGrid::grow()
 {
-    rehash(m_slots.empty() ? 64 : m_slots.size() * 2);
+    rehash(m_slots.empty() ? kFewestSlots : m_slots.size() * 2);
 }
 
 void PointGrid::reserve(std::size_t positions)
 {
-    std::size_t slots = 64;
+    std::size_t slots = kFewestSlots;
     while (slots < 2 * positions)
         slots *= 2;
     if (slots > m_slots.size())
