@@ -251,17 +251,19 @@ bool PatternProcessor::buildDocument(Document& document)
 {
     reportImportProgress(5);
     RuleTable rules;
+    // The piece records take the polylines of the tree and go one by one as
+    // the pieces are built; what the tree still holds goes after them. (Freed
+    // before, its memory would be handed out again in small scattered pieces
+    // to the piece building, which then runs a fifth slower.)
     std::vector<DxfPieces> pieces = collectPieces();
-    // The piece records hold all the build still reads: the tree goes
-    // before the pieces are built, and the records one by one as they are.
-    clearTree();
-    lineNotches.clear();
-    currentPunchHoles = nullptr;
     if (pieces.empty()) {
         warnNoValidPiece();
         return false;
     }
     addPieces(document, rules, std::move(pieces), codec, snappingTolerance());
+    clearTree();
+    lineNotches.clear();
+    currentPunchHoles = nullptr;
     return true;
 }
 
