@@ -48,6 +48,28 @@ std::size_t pointsOf(std::list<boost::shared_ptr<ZelSystem::ZelContour>> const& 
     return n;
 }
 
+// Numbers that break arithmetic among plain ones, drawn by a fixed generator.
+class AbsurdNumbers {
+public:
+    explicit AbsurdNumbers(unsigned seed) : m_state(seed) {}
+    unsigned next()
+    {
+        m_state = m_state * 1103515245u + 12345u;
+        return (m_state >> 8) & 0xffffff;
+    }
+    double pick()
+    {
+        double const inf = std::numeric_limits<double>::infinity();
+        double const nan = std::numeric_limits<double>::quiet_NaN();
+        double const values[] = {0.0,      1.0, -3.5, 1e300, -1e300, 1.7e308, 1e-300,
+                                 4.9e-324, inf, -inf, nan,   1e154,  2e154};
+        return values[next() % (sizeof values / sizeof values[0])];
+    }
+
+private:
+    unsigned m_state;
+};
+
 void build(ZelSystem::Document& document, DxfPieces const& record)
 {
     RuleTable rules;
@@ -129,14 +151,8 @@ TEST(PieceScale, SewingLinesMovedToTheInternalLines)
 
 TEST(PieceScale, AbsurdCoordinatesNeitherCrashNorHang)
 {
-    double const inf = std::numeric_limits<double>::infinity();
-    double const nan = std::numeric_limits<double>::quiet_NaN();
-    double const values[] = {0.0, 1.0, -3.5, 1e300, -1e300, 1.7e308, 1e-300, 4.9e-324, inf, -inf, nan, 1e154, 2e154};
-    unsigned s = 7;
-    auto pick = [&] {
-        s = s * 1103515245u + 12345u;
-        return values[(s >> 8) % (sizeof values / sizeof values[0])];
-    };
+    AbsurdNumbers numbers(7);
+    auto pick = [&] { return numbers.pick(); };
     int raised = 0;
     for (int round = 0; round < 300; ++round) {
         PolylineMap outline, sewing, internal;
@@ -277,15 +293,9 @@ TEST(PieceScale, WholePiecesOfLargeBlocks)
 // crashes, hangs or leaks.
 TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
 {
-    double const inf = std::numeric_limits<double>::infinity();
-    double const nan = std::numeric_limits<double>::quiet_NaN();
-    double const values[] = {0.0, 1.0, -3.5, 1e300, -1e300, 1.7e308, 1e-300, 4.9e-324, inf, -inf, nan, 1e154, 2e154};
-    unsigned s = 11;
-    auto next = [&] {
-        s = s * 1103515245u + 12345u;
-        return (s >> 8) & 0xffffff;
-    };
-    auto pick = [&] { return values[next() % (sizeof values / sizeof values[0])]; };
+    AbsurdNumbers numbers(11);
+    auto next = [&] { return numbers.next(); };
+    auto pick = [&] { return numbers.pick(); };
     // mostly plain coordinates, so that curve runs get fitted, now and then an absurd one
     auto coordinate = [&] { return next() % 8 ? (next() % 2000) * 0.01 : pick(); };
     auto vertex = [&](double x, double y) {

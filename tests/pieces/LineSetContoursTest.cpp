@@ -21,7 +21,6 @@ using TrelTest::LiveHostObjects;
 
 namespace {
 
-using PointHandle = boost::shared_ptr<ZelPoint>;
 using ContourHandle = boost::shared_ptr<ZelContour>;
 using Chains = std::vector<std::vector<Polyline>>;
 
