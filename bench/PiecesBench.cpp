@@ -15,6 +15,7 @@
 #include "Pieces/Snapping.h"
 #include "TrelDB/Document.h"
 #include "ZelCore/HostRecord.h"
+#include "../tests/support/PieceInputs.h"
 
 #include <QApplication>
 #include <QTextCodec>
@@ -30,54 +31,9 @@
 #include <vector>
 
 using namespace ZelSystem::DXF;
+using namespace TrelTest;
 
 namespace {
-
-Polyline segment(int index, double x0, double y0, double x1, double y1)
-{
-    Polyline p;
-    p.layer = 1;
-    p.index = index;
-    p.vertices = {Point(x0, y0), Point(x1, y1)};
-    return p;
-}
-
-Point onCircle(int k, int n)
-{
-    double const a = 2.0 * M_PI * (k % n) / n;
-    return Point(50.0 * std::cos(a), 50.0 * std::sin(a));
-}
-
-PolylineMap circle(int n, bool alternate, bool shuffled)
-{
-    std::vector<int> keys(std::size_t(n), 0);
-    for (int k = 0; k < n; ++k)
-        keys[std::size_t(k)] = 2 * k;
-    if (shuffled) {
-        unsigned s = 99;
-        for (int k = n - 1; k > 0; --k) {
-            s = s * 1103515245u + 12345u;
-            std::swap(keys[std::size_t(k)], keys[std::size_t((s >> 8) % unsigned(k + 1))]);
-        }
-    }
-    PolylineMap m;
-    for (int k = 0; k < n; ++k) {
-        Point a = onCircle(k, n), b = onCircle(k + 1, n);
-        if (alternate && k % 2)
-            std::swap(a, b);
-        m[keys[std::size_t(k)]] = segment(keys[std::size_t(k)], a.x, a.y, b.x, b.y);
-    }
-    return m;
-}
-
-PolylineMap rectangle(double w, double h)
-{
-    PolylineMap m;
-    Polyline p;
-    p.vertices = {Point(0, 0), Point(w, 0), Point(w, h), Point(0, h), Point(0, 0)};
-    m[0] = p;
-    return m;
-}
 
 struct Inputs {
     Inputs() = default;
@@ -88,23 +44,6 @@ struct Inputs {
     std::vector<std::vector<Polyline>> chains;
     std::shared_ptr<ZelSystem::Document> document;  // outlives the timed run
 };
-
-// An open zigzag of n two-vertex polylines head to tail, their ends 0.1
-// apart, every other one drawn backwards when asked.
-PolylineMap zigzag(int n, bool alternate)
-{
-    PolylineMap m;
-    for (int k = 0; k < n; ++k) {
-        double x0 = 1 + k * 0.1, y0 = 10 + (k % 2) * 0.1;
-        double x1 = 1 + (k + 1) * 0.1, y1 = 10 + ((k + 1) % 2) * 0.1;
-        if (alternate && k % 2) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        m[k] = segment(k, x0, y0, x1, y1);
-    }
-    return m;
-}
 
 DxfPieces piece(double w, double h)
 {
@@ -173,47 +112,18 @@ int main(int argc, char** argv)
              return Inputs{m, {}};
          },
          [](Inputs& in) { connectLine(in.a); }},
-        {"sewPointToBorderPoint, one sewing line of LINEs", [&] {
-             PolylineMap sewing;
-             double const y[2] = {1.0, 2.0};
-             for (int k = 0; k < n; ++k)
-                 sewing[k] = segment(k, 1 + k * 0.1, k == 0 ? 0.005 : y[k % 2], 1 + (k + 1) * 0.1,
-                                     k + 1 == n ? 0.5 : y[(k + 1) % 2]);
-             return Inputs{rectangle(n * 0.1 + 10, 100), sewing};
-         },
+        {"sewPointToBorderPoint, one sewing line of LINEs",
+         [&] { return Inputs{rectangle(n * 0.1 + 10, 100), sewingLineOfLines(n)}; },
          [](Inputs& in) { sewPointToBorderPoint(in.a, in.b, 1.0, false); }},
-        {"sewPointToBorderPoint, sewing lines near one edge", [&] {
-             PolylineMap sewing;
-             for (int k = 0; k < s; ++k)
-                 sewing[k] = segment(k, 1 + k * 0.1, 0.005, 1.05 + k * 0.1, 0.006 + (k % 2) * 0.01);
-             return Inputs{rectangle(s * 0.1 + 10, 100), sewing};
-         },
+        {"sewPointToBorderPoint, sewing lines near one edge",
+         [&] { return Inputs{rectangle(s * 0.1 + 10, 100), shortSewingLines(s)}; },
          [](Inputs& in) { sewPointToBorderPoint(in.a, in.b, 1.0, false); }},
-        {"deleteOverPointInSewAndOutline, big outline", [&] {
-             PolylineMap outline, sewing;
-             Polyline ring;
-             for (int k = 0; k <= n; ++k)
-                 ring.vertices.push_back(onCircle(k, n));
-             outline[0] = ring;
-             for (int k = 0; k < s; ++k) {
-                 Polyline p;
-                 p.index = k;
-                 int const v = int((long long)k * n / s);
-                 Point const a = onCircle(v, n), b = onCircle(v + 1, n);
-                 p.vertices = {Point(a.x * 0.9, a.y * 0.9), a, b, Point(b.x * 0.9, b.y * 0.9)};
-                 sewing[k] = p;
-             }
-             return Inputs{outline, sewing};
-         },
+        {"deleteOverPointInSewAndOutline, big outline",
+         [&] { return Inputs{ringOutline(n), sewingLinesAlongRing(n, s)}; },
          [](Inputs& in) { deleteOverPointInSewAndOutline(in.a, in.b); }},
         {"deleteOverPointInSewAndinternalline", [&] {
              PolylineMap sewing, internal;
-             for (int k = 0; k < s; ++k) {
-                 sewing[k] = segment(k, k, 0, k, 1);
-                 Polyline i = segment(k, k, 1, k + 0.5, 0.5);
-                 i.vertices.push_back(Point(k, 0));
-                 internal[k] = i;
-             }
+             sewingLinesRepeatedByInternalLines(s, sewing, internal);
              return Inputs{sewing, internal};
          },
          [](Inputs& in) { deleteOverPointInSewAndinternalline(in.a, in.b); }},
@@ -231,19 +141,10 @@ int main(int argc, char** argv)
     std::vector<Case> const more = {
         {"convertToContourList, internal lines head to tail", [&] { return Inputs{{}, zigzag(n, true)}; },
          [&](Inputs& in) { contours(in, false); }},
-        {"convertToContourList, short sewing lines", [&] {
-             PolylineMap sewing;
-             for (int k = 0; k < s; ++k)
-                 sewing[k] = segment(k, 1 + k * 0.1, 0.005, 1.05 + k * 0.1, 0.006 + (k % 2) * 0.01);
-             return Inputs{rectangle(s * 0.1 + 10, 100), sewing};
-         },
+        {"convertToContourList, short sewing lines",
+         [&] { return Inputs{rectangle(s * 0.1 + 10, 100), shortSewingLines(s)}; },
          [&](Inputs& in) { contours(in, true); }},
-        {"sortPolyline, lines ending at one point", [&] {
-             PolylineMap star;
-             for (int k = 0; k < n; ++k)
-                 star[k] = segment(k, 1000 * std::cos(k * 2e-5 * M_PI), 1000 * std::sin(k * 2e-5 * M_PI), 0, 0);
-             return Inputs{star, {}};
-         },
+        {"sortPolyline, lines ending at one point", [&] { return Inputs{linesEndingAtTheOrigin(n), {}}; },
          [](Inputs& in) { chainLineSet(in.a); }},
         {"connectLine, lines ending at one point", [&] {
              PolylineMap star;
@@ -272,8 +173,7 @@ int main(int argc, char** argv)
          pieces},
         {"addPieces, short sewing lines near one edge", [&] {
              DxfPieces r = piece(s * 0.1 + 10, 100);
-             for (int k = 0; k < s; ++k)
-                 r.sewingLines[k] = segment(k, 1 + k * 0.1, 0.005, 1.05 + k * 0.1, 0.006 + (k % 2) * 0.01);
+             r.sewingLines = shortSewingLines(s);
              return build(r);
          },
          pieces},

@@ -2,36 +2,17 @@
 // pipeline's runs (16-bit steps): the first point is the start corner, the
 // last the end corner. The first byte picks the method and the grading.
 #include "AssertionError.h"
+#include "FuzzSupport.h"
 #include "Grading/RuleTable.h"
 #include "Pieces/CurveRuns.h"
 #include "TrelDB/ZelCurve.h"
 #include "TrelDB/ZelPoint.h"
 
-#include <QBuffer>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 using namespace ZelSystem;
 using namespace ZelSystem::DXF;
-
-namespace {
-
-RuleTable& table(bool graded)
-{
-    static RuleTable none;
-    static RuleTable three;
-    static bool filled = false;
-    if (!filled) {
-        QByteArray text("SIZE LIST: S M L\nSAMPLE SIZE: M\n");
-        QBuffer buffer(&text);
-        three.parse(buffer, 1.0);
-        filled = true;
-    }
-    return graded ? three : none;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
@@ -42,20 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     double const step = (data[0] >> 2) == 0 ? 1e-6 : (data[0] >> 2) / 4.0;
     ++data;
     --size;
-    std::vector<Point> all;
-    double x = 0.0, y = 0.0;
-    for (size_t i = 0; i + 4 <= size && all.size() < 400; i += 4) {
-        int16_t dx, dy;
-        std::memcpy(&dx, data + i, 2);
-        std::memcpy(&dy, data + i + 2, 2);
-        x += dx * step;
-        y += dy * step;
-        Point p(x, y);
-        p.kind = 2;
-        if (graded)
-            p.grading = {Point2D(dx * 1e-3, 0.0), Point2D(), Point2D(0.0, dy * 1e-3)};
-        all.push_back(p);
-    }
+    std::vector<Point> const all = TrelFuzz::readRun(data, size, step, graded);
     if (all.size() < 2)
         return 0;
     long const curvesBefore = ZelCurve::liveCount();
@@ -70,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         isoldVersion = inflexion;
         try {
             std::vector<boost::shared_ptr<ZelCurve>> const curves =
-                convertToCurveList(start, end, run, table(graded), points);
+                convertToCurveList(start, end, run, TrelFuzz::sizeTable(graded), points);
             // every curve stands on the corners or on the points handed back
             for (auto const& c : curves) {
                 if (!c || !c->control())

@@ -2,37 +2,18 @@
 // steps, so runs turn, double back, repeat and meet themselves. The first
 // byte picks the grading (none or three sizes with per-point offsets).
 #include "AssertionError.h"
+#include "FuzzSupport.h"
 #include "Grading/RuleTable.h"
 #include "Source/CrbeCreateurs.h"
 #include "TrelDB/ZelCurve.h"
 #include "TrelDB/ZelPoint.h"
 #include "ZelCore/HostRecord.h"
 
-#include <QBuffer>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 using namespace ZelSystem;
 using namespace ZelSystem::DXF;
-
-namespace {
-
-RuleTable& table(bool graded)
-{
-    static RuleTable none;
-    static RuleTable three;
-    static bool filled = false;
-    if (!filled) {
-        QByteArray text("SIZE LIST: S M L\nSAMPLE SIZE: M\n");
-        QBuffer buffer(&text);
-        three.parse(buffer, 1.0);
-        filled = true;
-    }
-    return graded ? three : none;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
@@ -43,20 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     double const step = (data[0] >> 1) == 0 ? 1e-6 : (data[0] >> 1) / 8.0;
     ++data;
     --size;
-    std::vector<Point> run;
-    double x = 0.0, y = 0.0;
-    for (size_t i = 0; i + 4 <= size && run.size() < 400; i += 4) {
-        int16_t dx, dy;
-        std::memcpy(&dx, data + i, 2);
-        std::memcpy(&dy, data + i + 2, 2);
-        x += dx * step;
-        y += dy * step;
-        Point p(x, y);
-        p.kind = 2;
-        if (graded)
-            p.grading = {Point2D(dx * 1e-3, 0.0), Point2D(), Point2D(0.0, dy * 1e-3)};
-        run.push_back(p);
-    }
+    std::vector<Point> run = TrelFuzz::readRun(data, size, step, graded);
     if (run.empty())
         return 0;
     std::vector<Point*> points;
@@ -66,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     long const pointsBefore = ZelPoint::liveCount();
     std::vector<ZelCurve*> curves;
     try {
-        Traiter_Points_Inflexion(points, curves, table(graded));
+        Traiter_Points_Inflexion(points, curves, TrelFuzz::sizeTable(graded));
     } catch (AssertionError const&) {
         // a broken precondition is reported by the importer, not a crash
         if (!curves.empty())

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "DXFImporter.h"
+#include "Grading/RuleTable.h"
 #include "TrelDB/Document.h"
 #include "TrelDB/marker/MarkerReader.h"
 #include "TrelDB/marker/MarkerRecord.h"
@@ -11,6 +12,8 @@
 #include <QBuffer>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 namespace TrelFuzz {
 
@@ -44,6 +47,41 @@ void importBytes(char const* format, uint8_t const* data, size_t size, char cons
     importer->importDocument(document, &device, QStringLiteral("fuzz.dxf"));
     // Modal boxes opened during the import were answered by the closer's timer.
     QCoreApplication::processEvents();
+}
+
+ZelSystem::DXF::RuleTable& sizeTable(bool graded)
+{
+    static ZelSystem::DXF::RuleTable none;
+    static ZelSystem::DXF::RuleTable three;
+    static bool filled = false;
+    if (!filled) {
+        QByteArray text("SIZE LIST: S M L\nSAMPLE SIZE: M\n");
+        QBuffer buffer(&text);
+        three.parse(buffer, 1.0);
+        filled = true;
+    }
+    return graded ? three : none;
+}
+
+std::vector<ZelSystem::DXF::Point> readRun(uint8_t const* data, size_t size, double step, bool graded)
+{
+    using ZelSystem::Point2D;
+    using ZelSystem::DXF::Point;
+    std::vector<Point> run;
+    double x = 0.0, y = 0.0;
+    for (size_t i = 0; i + 4 <= size && run.size() < 400; i += 4) {
+        int16_t dx, dy;
+        std::memcpy(&dx, data + i, 2);
+        std::memcpy(&dy, data + i + 2, 2);
+        x += dx * step;
+        y += dy * step;
+        Point p(x, y);
+        p.kind = 2;
+        if (graded)
+            p.grading = {Point2D(dx * 1e-3, 0.0), Point2D(), Point2D(0.0, dy * 1e-3)};
+        run.push_back(p);
+    }
+    return run;
 }
 
 } // namespace TrelFuzz

@@ -15,29 +15,13 @@ namespace {
 
 // ---------------------------------------------------------------- SVG
 
-struct Box {
-    double minX = std::numeric_limits<double>::infinity();
-    double minY = std::numeric_limits<double>::infinity();
-    double maxX = -std::numeric_limits<double>::infinity();
-    double maxY = -std::numeric_limits<double>::infinity();
-
-    void add(double x, double y)
-    {
-        if (!std::isfinite(x) || !std::isfinite(y))
-            return;
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
-    }
+struct Box : Extent {
+    using Extent::add;
     void add(ZelPoint const* p)
     {
         if (p)
             add(p->x, p->y);
     }
-    bool empty() const { return !(minX <= maxX); }
-    double width() const { return maxX - minX; }
-    double height() const { return maxY - minY; }
 };
 
 void addContours(Box& box, std::vector<boost::shared_ptr<ZelContour>> const& list)
@@ -73,27 +57,6 @@ Box pieceBox(Piece const& piece)
     for (ZelText const& t : piece.infoTexts)
         box.add(t.x, t.y);
     return box;
-}
-
-// Text content or attribute value: escaped, and without the characters XML forbids.
-QByteArray xmlText(QString const& text)
-{
-    QString out;
-    for (uint c : text.toUcs4()) {
-        bool const allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-                             || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-        if (!allowed)
-            continue;
-        switch (c) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\'': out += QStringLiteral("&apos;"); break;
-        default: out += QString::fromUcs4(&c, 1);
-        }
-    }
-    return out.toUtf8();
 }
 
 QByteArray num(double v) { return svgNumber(v); }
@@ -313,12 +276,7 @@ QByteArray toSvg(Document const& document)
     double const width = 2 * kMargin + cols * cellW + (cols - 1) * kGap;
     double const height = 2 * kMargin + rows * cellH + (rows - 1) * kGap;
 
-    QByteArray out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height)
-           + "\" viewBox=\"0 0 " + num(width) + ' ' + num(height) + "\" font-family=\"sans-serif\">\n";
-    out += "<title>" + xmlText(QStringLiteral("%1 pieces").arg(n)) + "</title>\n";
-    out += "<rect x=\"0\" y=\"0\" width=\"" + num(width) + "\" height=\"" + num(height) + "\" fill=\"white\"/>\n";
+    QByteArray out = svgStart(width, height, QStringLiteral("%1 pieces").arg(n));
     if (n == 0) {
         out += "<text x=\"" + num(width / 2) + "\" y=\"" + num(height / 2)
                + "\" font-size=\"14\" text-anchor=\"middle\" fill=\"#666\">no pieces</text>\n";

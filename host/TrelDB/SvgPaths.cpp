@@ -2,6 +2,8 @@
 
 #include "TrelDB/ZelContour.h"
 
+#include <QVector>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -11,6 +13,38 @@ namespace ZelSystem {
 namespace DocumentDump {
 
 QByteArray svgNumber(double v) { return std::isfinite(v) ? QByteArray::number(v, 'f', 2) : QByteArray("0"); }
+
+QByteArray xmlText(QString const& text)
+{
+    QString out;
+    for (uint c : text.toUcs4()) {
+        bool const allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
+                             || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        if (!allowed)
+            continue;
+        switch (c) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        case '\'': out += QStringLiteral("&apos;"); break;
+        default: out += QString::fromUcs4(&c, 1);
+        }
+    }
+    return out.toUtf8();
+}
+
+QByteArray svgStart(double width, double height, QString const& title)
+{
+    QByteArray const w = svgNumber(width), h = svgNumber(height);
+    QByteArray out;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w
+           + ' ' + h + "\" font-family=\"sans-serif\">\n";
+    out += "<title>" + xmlText(title) + "</title>\n";
+    out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n";
+    return out;
+}
 
 bool CellMap::map(ZelPoint const* p, Point2D& out) const
 {

@@ -1,12 +1,16 @@
 #pragma once
 // Lines of the SVG drawing: how a contour is drawn, as stretches of straight
 // and quadratic steps in drawing units, their path data, and the outlines to
-// fill for them.
+// fill for them; the numbers, texts and extents of the drawings.
 #include "TrelDB/Export.h"
 #include "ZelCore/Point2D.h"
 
 #include <QByteArray>
+#include <QString>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace ZelSystem {
@@ -18,6 +22,34 @@ namespace DocumentDump {
 
 // A coordinate of the drawing, two decimals; "0" for one that is not finite.
 TRELDB_API QByteArray svgNumber(double v);
+
+// Text content or attribute value: escaped, and without the characters XML forbids.
+TRELDB_API QByteArray xmlText(QString const& text);
+
+// The start of a drawing: the XML declaration, the svg element of this size,
+// its title and a white background.
+TRELDB_API QByteArray svgStart(double width, double height, QString const& title);
+
+// The extent of the positions added whose coordinates are both finite.
+struct Extent {
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+    double maxY = -std::numeric_limits<double>::infinity();
+
+    void add(double x, double y)
+    {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+    bool empty() const { return !(minX <= maxX); }
+    double width() const { return maxX - minX; }
+    double height() const { return maxY - minY; }
+};
 
 // Maps document coordinates into one cell of the drawing: y axis up, one
 // scale for all cells.

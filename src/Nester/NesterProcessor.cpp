@@ -288,19 +288,18 @@ bool NesterProcessor::initProcessing(QIODevice&, QString const&)
 
 void NesterProcessor::onNewInsert(ParseState const& state)
 {
-    if (!currentInserts)
+    // The collector files the insert with its layer, name and place; the
+    // nester reads the rest of it too.
+    std::size_t const before = currentInserts ? currentInserts->size() : 0;
+    BasicProcessor::onNewInsert(state);
+    if (!currentInserts || currentInserts->size() == before)
         return;
-    Insert insert;
-    insert.layer = state.layer;
+    Insert& insert = currentInserts->back();
     insert.placeholder = state.placeholder;
     insert.foldable = state.foldable;
-    insert.name = state.name;
-    insert.x = state.x;
-    insert.y = state.y;
     insert.rotation = state.angle;
     insert.scaleY = state.scaleY;
     insert.bundle = state.bundle;
-    currentInserts->push_back(insert);
 }
 
 QString NesterProcessor::decode(std::string const& text) const { return decodeWith(codec, text); }

@@ -1,5 +1,6 @@
 #include "Pieces/Contours.h"
 
+#include "Pieces/LineGeometry.h"
 #include "Pieces/PointGrid.h"
 #include "Pieces/PolylineSets.h"
 #include "Pieces/PositionKey.h"
@@ -14,17 +15,11 @@ namespace DXF {
 
 namespace {
 
-double const kSamePosition = 1e-12;
 // Ends are near below this squared distance...
 double const kNearSquare = 0.001;
 // ...so they lie within this distance on each axis (a little above the
 // square root of kNearSquare).
 double const kNearReach = 0.032;
-
-bool samePosition(Point const& a, Point const& b)
-{
-    return isSamePos(a, b, kSamePosition);
-}
 
 // The squared distance of squareDistancePoint, without copying the points.
 bool near(Point const& a, Point const& b)
@@ -75,7 +70,7 @@ public:
             // forward before reversed
             if (!near(vertices.back(), joining.front()))
                 joining.reverse();
-            if (samePosition(vertices.back(), joining.front())) {
+            if (samePoint(vertices.back(), joining.front())) {
                 // a notch or curve point at the joint survives
                 if (joining.front().kind == 2 || joining.front().kind == 3)
                     vertices.back() = joining.front();
@@ -131,7 +126,7 @@ private:
 void moveLeadingCurvePoint(Polyline& polyline)
 {
     std::list<Point>& v = polyline.vertices;
-    if (v.size() < 2 || v.front().kind != 2 || !samePosition(v.front(), v.back()))
+    if (v.size() < 2 || v.front().kind != 2 || !samePoint(v.front(), v.back()))
         return;
     if (v.back().kind != 2) {
         // the corner of the closing copy opens the line as well
@@ -184,7 +179,7 @@ bool vectorDire(std::vector<Polyline> chain)
     double s = 0.0;
     for (auto p = v.begin(), q = std::next(p); q != v.end(); p = q, ++q)
         s += p->x * q->y - p->y * q->x;
-    if (!samePosition(v.front(), v.back()))
+    if (!samePoint(v.front(), v.back()))
         s += v.back().x * v.front().y - v.back().y * v.front().x;
     return s > 0.0;
 }
@@ -226,7 +221,7 @@ void changeTypePointOfIntersection(std::vector<std::vector<Polyline>>& chains)
     };
     std::vector<Spot> spots;
     std::unordered_map<PositionKey, int, PositionHash> byPosition;
-    PointGrid grid(kSamePosition);
+    PointGrid grid(kSamePoint);
     for (std::size_t c = 0; c < chains.size(); ++c) {
         for (Polyline const& p : chains[c]) {
             for (Point const& v : p.vertices) {

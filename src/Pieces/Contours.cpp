@@ -118,6 +118,33 @@ struct Walk {
     std::vector<Point> run;
     std::vector<CurveHandle> curves;
     bool pending() const { return !run.empty(); }
+
+    // The next vertex: a curve point joins the pending run; a corner ends it
+    // and is added after it.
+    void step(ZelContour& contour, Point const& v, RuleTable& rules)
+    {
+        if (isCurvePoint(v)) {
+            runStart = corner;
+            run.push_back(v);
+            return;
+        }
+        PointHandle const p = cornerPoint(v);
+        if (pending()) {
+            if (!runStart) {
+                // curve points before the first corner (a line's only: an
+                // outline is walked from its first corner)
+                PointHandle const first = curvePoint(run.front(), false);
+                add(contour, first);
+                std::vector<Point> const rest(std::next(run.begin()), run.end());
+                addRun(contour, first, p, rest, rules, curves);
+            } else {
+                addRun(contour, runStart, p, run, rules, curves);
+            }
+            run.clear();
+        }
+        add(contour, p);
+        corner = p;
+    }
 };
 
 // The outline's chain walked from its first corner, so that curve points
@@ -151,20 +178,8 @@ void addCurveChain(ZelContour& contour, std::vector<Point> run, RuleTable& rules
 void walkOutlineChain(ZelContour& contour, std::list<Point> const& vertices, RuleTable& rules)
 {
     Walk w;
-    for (Point const& v : fromFirstCorner(vertices)) {
-        if (isCurvePoint(v)) {
-            w.runStart = w.corner;
-            w.run.push_back(v);
-            continue;
-        }
-        PointHandle const p = cornerPoint(v);
-        if (w.pending()) {
-            addRun(contour, w.runStart, p, w.run, rules, w.curves);
-            w.run.clear();
-        }
-        add(contour, p);
-        w.corner = p;
-    }
+    for (Point const& v : fromFirstCorner(vertices))
+        w.step(contour, v, rules);
     if (w.pending()) {
         if (w.runStart)
             addRun(contour, w.runStart, contour.points.front(), w.run, rules, w.curves);
@@ -177,28 +192,8 @@ void walkOutlineChain(ZelContour& contour, std::list<Point> const& vertices, Rul
 void walkLine(ZelContour& contour, std::list<Point> const& vertices, RuleTable& rules)
 {
     Walk w;
-    for (Point const& v : vertices) {
-        if (isCurvePoint(v)) {
-            w.runStart = w.corner;
-            w.run.push_back(v);
-            continue;
-        }
-        PointHandle const p = cornerPoint(v);
-        if (w.pending()) {
-            if (!w.runStart) {
-                // curve points before the line's first corner
-                PointHandle const first = curvePoint(w.run.front(), false);
-                add(contour, first);
-                std::vector<Point> const rest(std::next(w.run.begin()), w.run.end());
-                addRun(contour, first, p, rest, rules, w.curves);
-            } else {
-                addRun(contour, w.runStart, p, w.run, rules, w.curves);
-            }
-            w.run.clear();
-        }
-        add(contour, p);
-        w.corner = p;
-    }
+    for (Point const& v : vertices)
+        w.step(contour, v, rules);
     if (w.pending()) {
         std::size_t const n = contour.points.size();
         PointHandle start = w.runStart;

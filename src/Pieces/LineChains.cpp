@@ -1,6 +1,7 @@
 #include "Pieces/LineChains.h"
 
 #include "AssertionError.h"
+#include "Pieces/LineGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,17 +10,6 @@
 
 namespace ZelSystem {
 namespace DXF {
-
-namespace {
-
-double const kSamePoint = 1e-12;
-
-bool same(Point const& a, Point const& b)
-{
-    return isSamePos(a, b, kSamePoint);
-}
-
-} // namespace
 
 LineEnds::LineEnds(double tolerance) : m_grid(tolerance) {}
 
@@ -219,7 +209,7 @@ void LineChains::grow(int id)
         std::list<Point>& chain = s.line.vertices;
         if (chain.empty())
             return;
-        if (chain.size() >= 2 && same(chain.front(), chain.back()))
+        if (chain.size() >= 2 && samePoint(chain.front(), chain.back()))
             return;  // closed: it takes nothing more
         if (atFront == -2)
             atFront = earliestAt(chain.front(), id);
@@ -232,16 +222,16 @@ void LineChains::grow(int id)
         Line& e = m_lines[std::size_t(best)];
         unfile(best);
         std::list<Point>& line = e.line.vertices;
-        bool const back = same(chain.back(), line.front()) || same(chain.back(), line.back());
+        bool const back = samePoint(chain.back(), line.front()) || samePoint(chain.back(), line.back());
         m_ends.remove(back ? chain.back() : chain.front(), id);
-        if (same(chain.back(), line.front())) {
+        if (samePoint(chain.back(), line.front())) {
             chain.splice(chain.end(), line, std::next(line.begin()), line.end());
-        } else if (same(chain.back(), line.back())) {
+        } else if (samePoint(chain.back(), line.back())) {
             line.reverse();
             chain.splice(chain.end(), line, std::next(line.begin()), line.end());
         } else {
             // Put in front: the chain takes the line's head fields and index.
-            if (same(chain.front(), line.front()))
+            if (samePoint(chain.front(), line.front()))
                 line.reverse();
             chain.pop_front();
             chain.splice(chain.begin(), line);

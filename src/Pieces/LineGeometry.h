@@ -8,6 +8,15 @@
 namespace ZelSystem {
 namespace DXF {
 
+// Positions within this of each other on both axes are the same position.
+constexpr double kSamePoint = 1e-12;
+
+// a and b at the same position: isSamePos with kSamePoint.
+inline bool samePoint(Point const& a, Point const& b)
+{
+    return isSamePos(a, b, kSamePoint);
+}
+
 // Lines AB and CD are parallel: |cross product| <= 1e-12 (a point segment is
 // parallel to everything).
 bool Para_Ligne(Point A, Point B, Point C, Point D);

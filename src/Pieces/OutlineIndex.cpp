@@ -12,18 +12,12 @@ namespace DXF {
 
 namespace {
 
-double const kSamePoint = 1e-12;
 // A segment whose length overflows still takes points whose distances to
 // its ends do not.
 double const kLargestDistance = 1.3407807929942596e154;  // sqrt(DBL_MAX)
 
 std::uint64_t const kLabelEnd = std::uint64_t(1) << 63;
 std::uint64_t const kLabelSpread = std::uint64_t(1) << 62;
-
-bool same(Point const& a, Point const& b)
-{
-    return isSamePos(a, b, kSamePoint);
-}
 
 bool finite(Point const& p)
 {
@@ -173,7 +167,7 @@ OutlineIndex::Hit OutlineIndex::search(Point const& p, bool lastWins)
         for (Segment const& s : cell->second) {
             Point const& A = m_nodes[std::size_t(s.a)].point;
             Point const& B = m_nodes[std::size_t(s.b)].point;
-            if (same(p, A) || same(p, B))
+            if (samePoint(p, A) || samePoint(p, B))
                 continue;
             double const len = distancePoint2Point(&A, &B);
             if (!(distancePoint2Point(&p, &A) < len && distancePoint2Point(&p, &B) < len))

@@ -106,6 +106,14 @@ private:
     int slotFor(Cell const& c);         // makes one when needed
     void grow();
     void rehash(std::size_t slots);
+    // Calls f(entry) for the entries of the slot's cell until f returns true;
+    // returns whether it did.
+    template <class F>
+    bool visitSlot(int slot, F& f) const;
+    // Calls g(slot) for the slots of the cells visitNear looks at, until g
+    // returns true; returns whether it did.
+    template <class G>
+    bool visitSlotsNear(double x, double y, G&& g) const;
 
     double m_tolerance;
     double m_cell;
@@ -116,7 +124,16 @@ private:
 };
 
 template <class F>
-bool PointGrid::visitNear(double x, double y, F&& f) const
+bool PointGrid::visitSlot(int slot, F& f) const
+{
+    for (int n = m_slots[std::size_t(slot)].first; n >= 0; n = m_nodes[std::size_t(n)].next)
+        if (f(m_nodes[std::size_t(n)].entry))
+            return true;
+    return false;
+}
+
+template <class G>
+bool PointGrid::visitSlotsNear(double x, double y, G&& g) const
 {
     if (m_used == 0 || !std::isfinite(x) || !std::isfinite(y))
         return false;
@@ -128,14 +145,17 @@ bool PointGrid::visitNear(double x, double y, F&& f) const
     for (int i = fromX; i <= toX; ++i) {
         for (int j = fromY; j <= toY; ++j) {
             int const slot = findSlot(Cell{kx + i, ky + j, exact});
-            if (slot < 0)
-                continue;
-            for (int n = m_slots[std::size_t(slot)].first; n >= 0; n = m_nodes[std::size_t(n)].next)
-                if (f(m_nodes[std::size_t(n)].entry))
-                    return true;
+            if (slot >= 0 && g(slot))
+                return true;
         }
     }
     return false;
+}
+
+template <class F>
+bool PointGrid::visitNear(double x, double y, F&& f) const
+{
+    return visitSlotsNear(x, y, [&](int slot) { return visitSlot(slot, f); });
 }
 
 template <class F>
@@ -147,34 +167,16 @@ bool PointGrid::visitCellOf(double x, double y, F&& f) const
     if (!cellOf(x, y, cell))
         return false;
     int const slot = findSlot(cell);
-    if (slot < 0)
-        return false;
-    for (int n = m_slots[std::size_t(slot)].first; n >= 0; n = m_nodes[std::size_t(n)].next)
-        if (f(m_nodes[std::size_t(n)].entry))
-            return true;
-    return false;
+    return slot >= 0 && visitSlot(slot, f);
 }
 
 template <class F>
 void PointGrid::visitCells(double x, double y, F&& f) const
 {
-    if (m_used == 0 || !std::isfinite(x) || !std::isfinite(y))
-        return;
-    std::int64_t kx, ky;
-    int fromX, toX, fromY, toY;
-    bool const ex = axisCells(x, kx, fromX, toX);
-    bool const ey = axisCells(y, ky, fromY, toY);
-    unsigned char const exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
-    for (int i = fromX; i <= toX; ++i) {
-        for (int j = fromY; j <= toY; ++j) {
-            int const slot = findSlot(Cell{kx + i, ky + j, exact});
-            if (slot < 0)
-                continue;
-            for (int n = m_slots[std::size_t(slot)].first; n >= 0; n = m_nodes[std::size_t(n)].next)
-                if (f(m_nodes[std::size_t(n)].entry))
-                    break;
-        }
-    }
+    visitSlotsNear(x, y, [&](int slot) {
+        visitSlot(slot, f);
+        return false;
+    });
 }
 
 } // namespace DXF

@@ -13,7 +13,6 @@ namespace DXF {
 
 namespace {
 
-double const kSamePoint = 1e-12;
 // Ends drawn by different programs differ in their last bits: chaining takes
 // points this close on both axes as one.
 double const kChainPoint = 1e-6;

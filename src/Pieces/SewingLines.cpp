@@ -15,13 +15,6 @@ namespace DXF {
 
 namespace {
 
-double const kSamePoint = 1e-12;
-
-bool same(Point const& a, Point const& b)
-{
-    return isSamePos(a, b, kSamePoint);
-}
-
 // Whether the segment of line `key` between its touching positions from and
 // to (in a row) stays.
 using KeepSegment = std::function<bool(int key, int from, int to)>;
@@ -95,9 +88,9 @@ bool sameVertices(std::list<Point> const& a, std::list<Point> const& b)
 {
     if (a.size() != b.size())
         return false;
-    if (std::equal(a.begin(), a.end(), b.begin(), same))
+    if (std::equal(a.begin(), a.end(), b.begin(), samePoint))
         return true;
-    return std::equal(a.begin(), a.end(), b.rbegin(), same);
+    return std::equal(a.begin(), a.end(), b.rbegin(), samePoint);
 }
 
 } // namespace
@@ -185,7 +178,7 @@ void deleteOverPointInSewAndinternalline(PolylineMap& sewingLines, PolylineMap& 
             continue;
         Point const& a = s.front();
         Point const& b = s.back();
-        bool const open = !same(a, b);
+        bool const open = !samePoint(a, b);
         Point const& c = *std::next(s.rbegin());
 
         auto matches = [&](Polyline const& line) {
@@ -193,7 +186,7 @@ void deleteOverPointInSewAndinternalline(PolylineMap& sewingLines, PolylineMap& 
             Point const& l = line.vertices.back();
             if (open)
                 return isSameLine(a, b, f, l);
-            if (!same(f, l))
+            if (!samePoint(f, l))
                 return isSameLine(a, c, f, l);
             return isSameLine(a, b, f, l);
         };
@@ -218,11 +211,11 @@ void deleteOverPointInSewAndinternalline(PolylineMap& sewingLines, PolylineMap& 
         }
         Point const f = internal.vertices.front();
         Point const& l = internal.vertices.back();
-        if (!open || same(f, l))
+        if (!open || samePoint(f, l))
             continue;
         // The sewing line, run from l to f, closes the internal line.
         std::vector<Point> path(s.begin(), s.end());
-        if (!same(path.front(), l))
+        if (!samePoint(path.front(), l))
             std::reverse(path.begin(), path.end());
         internal.vertices.insert(internal.vertices.end(), std::next(path.begin()), std::prev(path.end()));
         internal.vertices.push_back(f);

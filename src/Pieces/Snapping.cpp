@@ -17,16 +17,10 @@ namespace DXF {
 
 namespace {
 
-double const kSamePoint = 1e-12;
 // A sewing line whose ends lie closer than this (squared) is closed.
 double const kClosedLine = 0.001;
 // A foot this close to its end on both axes is the end itself.
 double const kFootIsEnd = 0.1;
-
-bool same(Point const& a, Point const& b)
-{
-    return isSamePos(a, b, kSamePoint);
-}
 
 double snappingDistance(double tolerance)
 {
@@ -41,7 +35,7 @@ double reachOf(double tolerance)
 // The crossing guard's test of two segments of one line.
 bool pairFails(Point const& A, Point const& B, Point const& C, Point const& D)
 {
-    if (same(D, B))
+    if (samePoint(D, B))
         return true;
     if (!Inter_Possible(A, B, C, D))
         return false;
@@ -50,8 +44,8 @@ bool pairFails(Point const& A, Point const& B, Point const& C, Point const& D)
     Point I;
     Inter_Ligne(A, B, C, D, I);
     if (Exclusivement_Entre(A, I, B))
-        return same(I, C) || same(I, D) || Exclusivement_Entre(C, I, D);
-    return Exclusivement_Entre(C, I, D) && (same(I, A) || same(I, B));
+        return samePoint(I, C) || samePoint(I, D) || Exclusivement_Entre(C, I, D);
+    return Exclusivement_Entre(C, I, D) && (samePoint(I, A) || samePoint(I, B));
 }
 
 // An end beside an outline vertex takes the vertex's place: the nearest
@@ -109,11 +103,11 @@ void linePoints(PolylineMap& outline, Point p1, Point p2, double& d1, double& d2
             bool hit1 = false;
             bool hit2 = false;
             for (Point* end : {&A, &B}) {
-                if (same(p1, *end)) {
+                if (samePoint(p1, *end)) {
                     markSewingEnd(*end);
                     hit1 = true;
                 }
-                if (same(p2, *end)) {
+                if (samePoint(p2, *end)) {
                     markSewingEnd(*end);
                     hit2 = true;
                 }
@@ -144,16 +138,16 @@ bool isPolygone(PolylineMap lines, Point first, Point last)
     std::vector<Point> L;
     if (!lines.empty())
         L.assign(lines.begin()->second.vertices.begin(), lines.begin()->second.vertices.end());
-    if (L.empty() || !same(first, L.front()))
+    if (L.empty() || !samePoint(first, L.front()))
         L.insert(L.begin(), first);
-    if (!same(L.back(), last))
+    if (!samePoint(L.back(), last))
         L.push_back(last);
     if (L.size() < 3)
         return true;
     // Up to the first segment that returns to the start.
     std::size_t segments = L.size() - 1;
     for (std::size_t k = 0; k + 1 < L.size(); ++k) {
-        if (same(L[k + 1], L.front())) {
+        if (samePoint(L[k + 1], L.front())) {
             segments = k + 1;
             break;
         }
@@ -284,7 +278,7 @@ void sewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, doubl
 
     if (closeOne && sewingLines.size() == 1) {
         std::list<Point>& v = sewingLines.begin()->second.vertices;
-        if (v.size() >= 2 && same(v.front(), v.back())) {
+        if (v.size() >= 2 && samePoint(v.front(), v.back())) {
             v.pop_back();
             v.back().kind = 0;
         }

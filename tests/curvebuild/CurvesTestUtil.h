@@ -2,14 +2,13 @@
 // Helpers of the curve-creator tests.
 #include "support/LiveHostObjects.h"
 #include "support/PointRun.h"
+#include "support/SizeTables.h"
 #include "Grading/RuleTable.h"
 #include "Source/CrbeCreateurs.h"
 #include "Source/CrbeLissage.h"
 #include "TrelDB/ZelCurve.h"
 #include "TrelDB/ZelPoint.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,6 +21,7 @@ using ZelSystem::DXF::Point;
 using ZelSystem::DXF::RuleTable;
 
 using TrelTest::PointRun;
+using TrelTest::tableOfSizes;
 
 // The curves of one call; deleted with the list.
 struct Curves {
@@ -39,16 +39,6 @@ struct Curves {
     size_t size() const { return list.size(); }
     ZelCurve& operator[](size_t i) const { return *list[i]; }
 };
-
-// A table whose nest holds the given sizes (no rules).
-inline std::unique_ptr<RuleTable> tableOfSizes(char const* sizeList, char const* sample)
-{
-    std::unique_ptr<RuleTable> table(new RuleTable);
-    QByteArray text = QByteArray("SIZE LIST: ") + sizeList + "\nSAMPLE SIZE: " + sample + "\n";
-    QBuffer buffer(&text);
-    table->parse(buffer, 1.0);
-    return table;
-}
 
 // Points B(k/(n-1)), k = from .. n-1, of the quadratic a, c, e.
 inline std::vector<Point> onArc(Point a, Point c, Point e, int n, int from = 0)

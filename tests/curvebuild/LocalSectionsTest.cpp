@@ -22,6 +22,18 @@ std::vector<InfoPoint> flatInfos(int n)
     return infos;
 }
 
+// n points round the unit circle, 10 degrees apart: from the 37th on, each
+// lies where the one 36 before it lies.
+std::vector<Point> roundTheCircle(int n)
+{
+    std::vector<Point> pts;
+    for (int k = 0; k < n; ++k) {
+        double a = (k % 36) * M_PI / 18.0;
+        pts.emplace_back(std::cos(a), std::sin(a));
+    }
+    return pts;
+}
+
 // The index spans of the sections within the run.
 std::vector<std::pair<int, int>> spans(std::vector<std::vector<Point*>> const& sections,
                                        std::vector<Point*> const& run)
@@ -104,12 +116,7 @@ TEST(LocalSections, SectionsNeverOverlap)
 // must not count as covered: the rest of the run still gets its stretch.
 TEST(LocalSections, OnlyAcceptedSectionsCover)
 {
-    std::vector<Point> pts;
-    for (int k = 0; k < 50; ++k) {
-        double a = (k % 36) * M_PI / 18.0;
-        pts.emplace_back(std::cos(a), std::sin(a));
-    }
-    PointRun run(pts);
+    PointRun run(roundTheCircle(50));
     std::vector<InfoPoint> infos = flatInfos(50);
     infos[8].lengthRatio = infos[44].lengthRatio = 0.1;   // minima 0, 8, 44, 49
     infos[12].lengthRatio = infos[48].lengthRatio = 2.0;  // maxima 12, 48
@@ -126,12 +133,7 @@ TEST(LocalSections, OnlyAcceptedSectionsCover)
 // and is left out instead of failing the fit.
 TEST(LocalSections, ClosedCandidateIsSkipped)
 {
-    std::vector<Point> pts;
-    for (int k = 0; k < 40; ++k) {
-        double a = (k % 36) * M_PI / 18.0;
-        pts.emplace_back(std::cos(a), std::sin(a));
-    }
-    PointRun run(pts);
+    PointRun run(roundTheCircle(40));
     std::vector<InfoPoint> infos = flatInfos(40);
     infos[36].lengthRatio = 2.0;  // maxima 36
     infos[20].curvature = 1.0;

@@ -10,19 +10,12 @@
 #include "ZelCore/MessageBoxCloser.h"
 
 #include <QFile>
-#include <QLibrary>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
 
-ZelSystem::ImporterFactory* moduleFactory()
-{
-    static QLibrary module(QString::fromUtf8(TREL_PLUGIN_PATH));
-    using Entry = ZelSystem::ImporterFactory* (*)();
-    Entry entry = reinterpret_cast<Entry>(module.resolve("trelplugin"));
-    return entry ? entry() : nullptr;
-}
+using TrelTest::moduleFactory;
 
 // The names of the pieces a plain import should make, read from the file
 // with a line scanner of its own (group code line, value line).

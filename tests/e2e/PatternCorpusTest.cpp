@@ -21,7 +21,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLibrary>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -32,13 +31,7 @@
 
 namespace {
 
-ZelSystem::ImporterFactory* moduleFactory()
-{
-    static QLibrary module(QString::fromUtf8(TREL_PLUGIN_PATH));
-    using Entry = ZelSystem::ImporterFactory* (*)();
-    Entry entry = reinterpret_cast<Entry>(module.resolve("trelplugin"));
-    return entry ? entry() : nullptr;
-}
+using TrelTest::moduleFactory;
 
 // ---------------------------------------------------------------- reader
 

@@ -1,6 +1,7 @@
 // The host program trel-import, run as a separate process.
 #include "support/DxfText.h"
 #include "support/TestSupport.h"
+#include "support/ToolProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,64 +24,16 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using TrelTest::ToolRun;
 
-// Runs the tool with the test's plug-in, offscreen, with settings in a
-// temporary folder.
-class TrelImportTool : public ::testing::Test {
+class TrelImportTool : public TrelTest::ToolProcessTest {
 protected:
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", m_dir.path());
-        env.insert("TREL_PLUGIN", QString::fromUtf8(TREL_PLUGIN_PATH));
-        return env;
-    }
-
-    ToolRun run(QStringList const& arguments) { return run(arguments, environment()); }
-    ToolRun run(QStringList const& arguments, QProcessEnvironment const& env)
-    {
-        return run(QString::fromUtf8(TREL_IMPORT_TOOL), arguments, env);
-    }
-    // program: the tool or what starts it; setUp: anything more the process needs.
-    ToolRun run(QString const& program, QStringList const& arguments, QProcessEnvironment const& env,
-                std::function<void(QProcess&)> const& setUp = nullptr)
-    {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        if (setUp)
-            setUp(process);
-        process.start(program, arguments);
-        ToolRun result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "trel-import did not finish: " << arguments.join(' ').toStdString();
-            return result;
-        }
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << arguments.join(' ').toStdString();
-        result.exitCode = process.exitCode();
-        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        result.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return result;
-    }
-
-    QString path(QString const& name) const { return m_dir.filePath(name); }
     QByteArray contents(QString const& name) const
     {
         QFile file(path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     static QString example() { return QString::fromUtf8(TREL_SOURCE_DIR) + "/examples/example.dxf"; }
-
-    QTemporaryDir m_dir;
 };
 
 } // namespace

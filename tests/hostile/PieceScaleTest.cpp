@@ -10,6 +10,7 @@
 #include "Pieces/PolylineSets.h"
 #include "Pieces/SewingLines.h"
 #include "Pieces/Snapping.h"
+#include "support/PieceInputs.h"
 
 #include <QTextCodec>
 #include <gtest/gtest.h>
@@ -19,50 +20,12 @@
 #include <limits>
 
 using namespace ZelSystem::DXF;
+using namespace TrelTest;
 
 namespace {
 
 int const kSegments = 100000;
 int const kSewingLines = 20000;
-
-Polyline segment(int index, double x0, double y0, double x1, double y1)
-{
-    Polyline p;
-    p.layer = 1;
-    p.index = index;
-    p.vertices = {Point(x0, y0), Point(x1, y1)};
-    return p;
-}
-
-Point onCircle(int k, int n)
-{
-    double const a = 2.0 * M_PI * (k % n) / n;
-    return Point(50.0 * std::cos(a), 50.0 * std::sin(a));
-}
-
-// A closed cut line of n two-vertex polylines, head to tail; every other one
-// drawn backwards when asked, filed under keys in a shuffled order when asked.
-PolylineMap circle(int n, bool alternate, bool shuffled)
-{
-    std::vector<int> keys(std::size_t(n), 0);
-    for (int k = 0; k < n; ++k)
-        keys[std::size_t(k)] = 2 * k;
-    if (shuffled) {
-        unsigned s = 99;
-        for (int k = n - 1; k > 0; --k) {
-            s = s * 1103515245u + 12345u;
-            std::swap(keys[std::size_t(k)], keys[std::size_t((s >> 8) % unsigned(k + 1))]);
-        }
-    }
-    PolylineMap m;
-    for (int k = 0; k < n; ++k) {
-        Point a = onCircle(k, n), b = onCircle(k + 1, n);
-        if (alternate && k % 2)
-            std::swap(a, b);
-        m[keys[std::size_t(k)]] = segment(keys[std::size_t(k)], a.x, a.y, b.x, b.y);
-    }
-    return m;
-}
 
 // An open run whose entries, in key order, grow the chain at alternate
 // ends: the chain is turned round at nearly every step.
@@ -77,45 +40,6 @@ PolylineMap bothEnds(int n)
     return m;
 }
 
-PolylineMap rectangle(double w, double h)
-{
-    PolylineMap m;
-    Polyline p;
-    p.layer = 1;
-    p.vertices = {Point(0, 0), Point(w, 0), Point(w, h), Point(0, h), Point(0, 0)};
-    m[0] = p;
-    return m;
-}
-
-// An open zigzag of n two-vertex polylines head to tail, their ends 0.1
-// apart (far beyond the nearness of line sets), every other one drawn
-// backwards when asked, filed under shuffled keys when asked.
-PolylineMap zigzag(int n, bool alternate, bool shuffled = false)
-{
-    std::vector<int> keys(std::size_t(n), 0);
-    for (int k = 0; k < n; ++k)
-        keys[std::size_t(k)] = k;
-    if (shuffled) {
-        unsigned s = 5;
-        for (int k = n - 1; k > 0; --k) {
-            s = s * 1103515245u + 12345u;
-            std::swap(keys[std::size_t(k)], keys[std::size_t((s >> 8) % unsigned(k + 1))]);
-        }
-    }
-    PolylineMap m;
-    for (int k = 0; k < n; ++k) {
-        double x0 = 1 + k * 0.1, y0 = 10 + (k % 2) * 0.1;
-        double x1 = 1 + (k + 1) * 0.1, y1 = 10 + ((k + 1) % 2) * 0.1;
-        if (alternate && k % 2) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        int const key = keys[std::size_t(k)];
-        m[key] = segment(key, x0, y0, x1, y1);
-    }
-    return m;
-}
-
 std::size_t pointsOf(std::list<boost::shared_ptr<ZelSystem::ZelContour>> const& contours)
 {
     std::size_t n = 0;
@@ -123,6 +47,28 @@ std::size_t pointsOf(std::list<boost::shared_ptr<ZelSystem::ZelContour>> const& 
         n += c->points.size();
     return n;
 }
+
+// Numbers that break arithmetic among plain ones, drawn by a fixed generator.
+class AbsurdNumbers {
+public:
+    explicit AbsurdNumbers(unsigned seed) : m_state(seed) {}
+    unsigned next()
+    {
+        m_state = m_state * 1103515245u + 12345u;
+        return (m_state >> 8) & 0xffffff;
+    }
+    double pick()
+    {
+        double const inf = std::numeric_limits<double>::infinity();
+        double const nan = std::numeric_limits<double>::quiet_NaN();
+        double const values[] = {0.0,      1.0, -3.5, 1e300, -1e300, 1.7e308, 1e-300,
+                                 4.9e-324, inf, -inf, nan,   1e154,  2e154};
+        return values[next() % (sizeof values / sizeof values[0])];
+    }
+
+private:
+    unsigned m_state;
+};
 
 void build(ZelSystem::Document& document, DxfPieces const& record)
 {
@@ -156,13 +102,7 @@ TEST(PieceScale, SewingLineOfManyLinesJoinedAndSnapped)
     // A zigzag of 100 000 LINEs along the bottom edge, head to tail: one
     // sewing line, whose ends are snapped and extended.
     PolylineMap outline = rectangle(kSegments * 0.1 + 10, 100);
-    PolylineMap sewing;
-    double const y[2] = {1.0, 2.0};
-    for (int k = 0; k < kSegments; ++k) {
-        double const y0 = k == 0 ? 0.005 : y[k % 2];
-        double const y1 = k + 1 == kSegments ? 0.5 : y[(k + 1) % 2];
-        sewing[k] = segment(k, 1 + k * 0.1, y0, 1 + (k + 1) * 0.1, y1);
-    }
+    PolylineMap sewing = sewingLineOfLines(kSegments);
     sewPointToBorderPoint(outline, sewing, 1.0, false);
     ASSERT_EQ(sewing.size(), 1u);
     EXPECT_EQ(sewing.begin()->second.vertices.size(), std::size_t(kSegments) + 2);
@@ -172,9 +112,7 @@ TEST(PieceScale, SewingLineOfManyLinesJoinedAndSnapped)
 TEST(PieceScale, ManySewingLinesNearOneEdge)
 {
     PolylineMap outline = rectangle(kSewingLines * 0.1 + 10, 100);
-    PolylineMap sewing;
-    for (int k = 0; k < kSewingLines; ++k)
-        sewing[k] = segment(k, 1 + k * 0.1, 0.005, 1.05 + k * 0.1, 0.006 + (k % 2) * 0.01);
+    PolylineMap sewing = shortSewingLines(kSewingLines);
     sewPointToBorderPoint(outline, sewing, 1.0, false);
     EXPECT_EQ(sewing.size(), std::size_t(kSewingLines));
     EXPECT_EQ(outline.begin()->second.vertices.size(), 5u + kSewingLines + kSewingLines / 2);
@@ -184,20 +122,8 @@ TEST(PieceScale, SewingLinesCutAlongABigOutline)
 {
     // Each sewing line runs along one edge of a 100 000-segment outline and
     // leaves it again: cut there, and its pieces joined again.
-    PolylineMap outline;
-    Polyline ring;
-    for (int k = 0; k <= kSegments; ++k)
-        ring.vertices.push_back(onCircle(k, kSegments));
-    outline[0] = ring;
-    PolylineMap sewing;
-    for (int k = 0; k < kSewingLines; ++k) {
-        Polyline p;
-        p.index = k;
-        int const v = k * (kSegments / kSewingLines);
-        Point const a = onCircle(v, kSegments), b = onCircle(v + 1, kSegments);
-        p.vertices = {Point(a.x * 0.9, a.y * 0.9), a, b, Point(b.x * 0.9, b.y * 0.9)};
-        sewing[k] = p;
-    }
+    PolylineMap outline = ringOutline(kSegments);
+    PolylineMap sewing = sewingLinesAlongRing(kSegments, kSewingLines);
     deleteOverPointInSewAndOutline(outline, sewing);
     EXPECT_EQ(sewing.size(), std::size_t(2 * kSewingLines));
 }
@@ -205,12 +131,7 @@ TEST(PieceScale, SewingLinesCutAlongABigOutline)
 TEST(PieceScale, SewingLinesRepeatedByInternalLines)
 {
     PolylineMap sewing, internal;
-    for (int k = 0; k < kSewingLines; ++k) {
-        sewing[k] = segment(k, k, 0, k, 1);
-        Polyline i = segment(k, k, 1, k + 0.5, 0.5);
-        i.vertices.push_back(Point(k, 0));
-        internal[k] = i;
-    }
+    sewingLinesRepeatedByInternalLines(kSewingLines, sewing, internal);
     deleteOverPointInSewAndinternalline(sewing, internal);
     EXPECT_TRUE(sewing.empty());
     EXPECT_EQ(internal.begin()->second.vertices.size(), 4u);
@@ -230,14 +151,8 @@ TEST(PieceScale, SewingLinesMovedToTheInternalLines)
 
 TEST(PieceScale, AbsurdCoordinatesNeitherCrashNorHang)
 {
-    double const inf = std::numeric_limits<double>::infinity();
-    double const nan = std::numeric_limits<double>::quiet_NaN();
-    double const values[] = {0.0, 1.0, -3.5, 1e300, -1e300, 1.7e308, 1e-300, 4.9e-324, inf, -inf, nan, 1e154, 2e154};
-    unsigned s = 7;
-    auto pick = [&] {
-        s = s * 1103515245u + 12345u;
-        return values[(s >> 8) % (sizeof values / sizeof values[0])];
-    };
+    AbsurdNumbers numbers(7);
+    auto pick = [&] { return numbers.pick(); };
     int raised = 0;
     for (int round = 0; round < 300; ++round) {
         PolylineMap outline, sewing, internal;
@@ -295,9 +210,7 @@ TEST(PieceScale, InternalLineOfManySegmentsIsOneContour)
 TEST(PieceScale, LinesEndingAtOnePoint)
 {
     // every other line joins the one before it at the centre
-    PolylineMap star;
-    for (int k = 0; k < kSegments; ++k)
-        star[k] = segment(k, 1000 * std::cos(k * 2e-5 * M_PI), 1000 * std::sin(k * 2e-5 * M_PI), 0, 0);
+    PolylineMap const star = linesEndingAtTheOrigin(kSegments);
     PolylineMap joined = star;
     EXPECT_EQ(chainLineSet(joined).size(), std::size_t(kSegments) / 2);
     // joined where their ends meet: two by two at the centre as well
@@ -358,8 +271,7 @@ TEST(PieceScale, WholePiecesOfLargeBlocks)
         DxfPieces r;
         r.name = "sewing lines";
         r.outline = rectangle(kSewingLines * 0.1 + 10, 100);
-        for (int k = 0; k < kSewingLines; ++k)
-            r.sewingLines[k] = segment(k, 1 + k * 0.1, 0.005, 1.05 + k * 0.1, 0.006 + (k % 2) * 0.01);
+        r.sewingLines = shortSewingLines(kSewingLines);
         build(document, r);
         ASSERT_EQ(document.pieces().size(), 1u);
         EXPECT_EQ(document.pieces()[0]->sewingContours.size(), std::size_t(kSewingLines));
@@ -381,15 +293,9 @@ TEST(PieceScale, WholePiecesOfLargeBlocks)
 // crashes, hangs or leaks.
 TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
 {
-    double const inf = std::numeric_limits<double>::infinity();
-    double const nan = std::numeric_limits<double>::quiet_NaN();
-    double const values[] = {0.0, 1.0, -3.5, 1e300, -1e300, 1.7e308, 1e-300, 4.9e-324, inf, -inf, nan, 1e154, 2e154};
-    unsigned s = 11;
-    auto next = [&] {
-        s = s * 1103515245u + 12345u;
-        return (s >> 8) & 0xffffff;
-    };
-    auto pick = [&] { return values[next() % (sizeof values / sizeof values[0])]; };
+    AbsurdNumbers numbers(11);
+    auto next = [&] { return numbers.next(); };
+    auto pick = [&] { return numbers.pick(); };
     // mostly plain coordinates, so that curve runs get fitted, now and then an absurd one
     auto coordinate = [&] { return next() % 8 ? (next() % 2000) * 0.01 : pick(); };
     auto vertex = [&](double x, double y) {

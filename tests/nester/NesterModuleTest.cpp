@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLibrary>
 #include <QXmlStreamReader>
 
 using namespace ZelSystem;
@@ -22,13 +21,7 @@ using namespace NesterTest;
 
 namespace {
 
-ImporterFactory* moduleFactory()
-{
-    static QLibrary module(QString::fromUtf8(TREL_PLUGIN_PATH));
-    using Entry = ImporterFactory* (*)();
-    Entry entry = reinterpret_cast<Entry>(module.resolve("trelplugin"));
-    return entry ? entry() : nullptr;
-}
+using TrelTest::moduleFactory;
 
 bool importThroughModule(Document& document, QByteArray bytes)
 {

@@ -1,6 +1,7 @@
 // trel-import --marker, run as a separate process: the bundled example, an
 // import without a marker, and marker files that are missing or wrong.
 #include "support/TestSupport.h"
+#include "support/ToolProcess.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -13,39 +14,10 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using TrelTest::ToolRun;
 
-class NesterTool : public ::testing::Test {
+class NesterTool : public TrelTest::ToolProcessTest {
 protected:
-    ToolRun run(QStringList const& arguments)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", m_dir.path());
-        env.insert("TREL_PLUGIN", QString::fromUtf8(TREL_PLUGIN_PATH));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QString::fromUtf8(TREL_IMPORT_TOOL), arguments);
-        ToolRun result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "trel-import did not finish: " << arguments.join(' ').toStdString();
-            return result;
-        }
-        result.exitCode = process.exitCode();
-        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        result.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return result;
-    }
-
-    QString path(QString const& name) const { return m_dir.filePath(name); }
     QString write(QString const& name, QByteArray const& content)
     {
         QFile file(path(name));
@@ -54,8 +26,6 @@ protected:
         return path(name);
     }
     static QString example(char const* name) { return QString::fromUtf8(TREL_SOURCE_DIR) + "/examples/" + name; }
-
-    QTemporaryDir m_dir;
 };
 
 QByteArray const kSmallMarker = R"({"fabric": {"name": "M1", "layers": [{}],

@@ -5,8 +5,8 @@
 #include "Pieces/ChunkedFit.h"
 #include "TrelDB/Grading.h"
 #include "support/PointRun.h"
+#include "support/SizeTables.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,20 +15,11 @@
 using namespace ZelSystem;
 using namespace ZelSystem::DXF;
 using TrelTest::PointRun;
+using TrelTest::tableOfSizes;
 
 namespace {
 
 using PointHandle = boost::shared_ptr<ZelPoint>;
-
-// A table whose nest holds the sizes of the list (no rules).
-std::unique_ptr<RuleTable> tableOfSizes(char const* sizeList, char const* sample)
-{
-    std::unique_ptr<RuleTable> table(new RuleTable);
-    QByteArray text = QByteArray("SIZE LIST: ") + sizeList + "\nSAMPLE SIZE: " + sample + "\n";
-    QBuffer buffer(&text);
-    table->parse(buffer, 1.0);
-    return table;
-}
 
 // n points on a wave, x = k, y = sin(k / 2).
 std::vector<Point> wave(int n)

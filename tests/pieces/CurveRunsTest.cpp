@@ -6,8 +6,8 @@
 #include "Pieces/CurveRuns.h"
 #include "Source/CrbeCreateurs.h"
 #include "TrelDB/Grading.h"
+#include "support/SizeTables.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,20 +16,12 @@
 
 using namespace ZelSystem;
 using namespace ZelSystem::DXF;
+using TrelTest::tableOfSizes;
 
 namespace {
 
 using PointHandle = boost::shared_ptr<ZelPoint>;
 using CurveHandle = boost::shared_ptr<ZelCurve>;
-
-std::unique_ptr<RuleTable> tableOfSizes(char const* sizeList, char const* sample)
-{
-    std::unique_ptr<RuleTable> table(new RuleTable);
-    QByteArray text = QByteArray("SIZE LIST: ") + sizeList + "\nSAMPLE SIZE: " + sample + "\n";
-    QBuffer buffer(&text);
-    table->parse(buffer, 1.0);
-    return table;
-}
 
 PointHandle corner(double x, double y) { return PointHandle(new ZelPoint(x, y, ZelPoint::Corner)); }
 

@@ -6,6 +6,7 @@
 #include "Pieces/Contours.h"
 #include "Pieces/CurveRuns.h"
 #include "Pieces/LineGeometry.h"
+#include "ContourTestUtil.h"
 #include "PieceTestUtil.h"
 #include "support/LiveHostObjects.h"
 
@@ -20,34 +21,8 @@ using TrelTest::LiveHostObjects;
 
 namespace {
 
-using PointHandle = boost::shared_ptr<ZelPoint>;
 using ContourHandle = boost::shared_ptr<ZelContour>;
 using Chains = std::vector<std::vector<Polyline>>;
-
-class CurveMethod {
-public:
-    explicit CurveMethod(bool inflexion) : m_saved(isoldVersion) { isoldVersion = inflexion; }
-    ~CurveMethod() { isoldVersion = m_saved; }
-
-private:
-    bool m_saved;
-};
-
-XY xy(ZelContour const& c)
-{
-    XY out;
-    for (PointHandle const& p : c.points)
-        out.emplace_back(p->x, p->y);
-    return out;
-}
-
-std::vector<int> categories(ZelContour const& c)
-{
-    std::vector<int> out;
-    for (PointHandle const& p : c.points)
-        out.push_back(p->category());
-    return out;
-}
 
 std::vector<XY> contoursOf(PolylineMap const& lines, bool sewing = false, PolylineMap const& outline = square())
 {

@@ -5,6 +5,7 @@
 #include "Grading/RuleTable.h"
 #include "Pieces/Contours.h"
 #include "Pieces/CurveRuns.h"
+#include "ContourTestUtil.h"
 #include "PieceTestUtil.h"
 #include "support/LiveHostObjects.h"
 
@@ -25,36 +26,10 @@ using ContourHandle = boost::shared_ptr<ZelContour>;
 
 double const kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Sets the curve method for one test and restores it.
-class CurveMethod {
-public:
-    explicit CurveMethod(bool inflexion) : m_saved(isoldVersion) { isoldVersion = inflexion; }
-    ~CurveMethod() { isoldVersion = m_saved; }
-
-private:
-    bool m_saved;
-};
-
 ContourHandle outlineOf(std::vector<V> const& vertices)
 {
     RuleTable rules;
     return convertToContour(set({line(0, vertices)}), rules);
-}
-
-XY xy(ZelContour const& c)
-{
-    XY out;
-    for (PointHandle const& p : c.points)
-        out.emplace_back(p->x, p->y);
-    return out;
-}
-
-std::vector<int> categories(ZelContour const& c)
-{
-    std::vector<int> out;
-    for (PointHandle const& p : c.points)
-        out.push_back(p->category());
-    return out;
 }
 
 // The contour's elements as "p" (point) and "c" (curve), in order.

@@ -4,6 +4,7 @@
 #include "AssertionError.h"
 #include "Grading/RuleTable.h"
 #include "Pieces/PieceBuilder.h"
+#include "ContourTestUtil.h"
 #include "PieceTestUtil.h"
 #include "TrelDB/DocumentDump.h"
 #include "TrelDB/PieceEditor.h"
@@ -51,22 +52,6 @@ void build(Document& document, std::vector<DxfPieces> const& records, double tol
 {
     RuleTable rules;
     addPieces(document, rules, records, latin1(), tolerance);
-}
-
-XY xy(ZelContour const& c)
-{
-    XY out;
-    for (auto const& p : c.points)
-        out.emplace_back(p->x, p->y);
-    return out;
-}
-
-std::vector<XY> xy(std::vector<boost::shared_ptr<ZelContour>> const& list)
-{
-    std::vector<XY> out;
-    for (auto const& c : list)
-        out.push_back(xy(*c));
-    return out;
 }
 
 // Whether the edit log holds a call that begins so.

@@ -5,6 +5,7 @@
 #include "ZelCore/TextLineComposer.h"
 
 #include <QFileInfo>
+#include <QLibrary>
 
 namespace TrelTest {
 
@@ -40,6 +41,14 @@ QString corpusFile(char const* name)
 {
     QString path = QString::fromUtf8(TREL_CORPUS_DIR) + QLatin1Char('/') + QString::fromUtf8(name);
     return QFileInfo::exists(path) ? path : QString();
+}
+
+ZelSystem::ImporterFactory* moduleFactory()
+{
+    static QLibrary module(QString::fromUtf8(TREL_PLUGIN_PATH));
+    using Entry = ZelSystem::ImporterFactory* (*)();
+    Entry entry = reinterpret_cast<Entry>(module.resolve("trelplugin"));
+    return entry ? entry() : nullptr;
 }
 
 struct MessageBoxCloser::Impl {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace ZelSystem {
+class ImporterFactory;
+} // namespace ZelSystem
+
 namespace TrelTest {
 
 // Clears what the host recorded, restores its message channels and drops
@@ -21,6 +25,10 @@ std::string dxfLines(std::vector<std::string> const& lines);
 
 // Path of a file of the shared corpus; empty when the corpus is absent.
 QString corpusFile(char const* name);
+
+// The factory of the built plug-in module, loaded as the host loads it
+// (once, kept loaded); null when the module or its entry point is missing.
+ZelSystem::ImporterFactory* moduleFactory();
 
 // Closes every modal message box that opens while it lives, recording its
 // text in the host record (the host program does the same).

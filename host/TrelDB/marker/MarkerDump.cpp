@@ -1,6 +1,7 @@
 #include "TrelDB/marker/MarkerDump.h"
 
 #include "TrelDB/Document.h"
+#include "TrelDB/SvgPaths.h"
 #include "TrelDB/marker/CDbGrPolysObject.h"
 #include "TrelDB/marker/CDbLayerTissuObject.h"
 #include "TrelDB/marker/CDbMarkerDrawing.h"
@@ -160,43 +161,11 @@ JsonTree markerJson(Document const& document, MarkerRecord const& record)
 
 namespace {
 
-QByteArray xml(QString const& text)
-{
-    QString out;
-    for (uint c : text.toUcs4()) {
-        bool const allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-                             || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-        if (!allowed)
-            continue;
-        switch (c) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\'': out += QStringLiteral("&apos;"); break;
-        default: out += QString::fromUcs4(&c, 1);
-        }
-    }
-    return out.toUtf8();
-}
+QByteArray num(double v) { return svgNumber(v); }
 
-QByteArray num(double v) { return std::isfinite(v) ? QByteArray::number(v, 'f', 2) : QByteArray("0"); }
-
-struct Extent {
-    double minX = std::numeric_limits<double>::infinity();
-    double minY = std::numeric_limits<double>::infinity();
-    double maxX = -std::numeric_limits<double>::infinity();
-    double maxY = -std::numeric_limits<double>::infinity();
-
-    void add(double x, double y)
-    {
-        if (!std::isfinite(x) || !std::isfinite(y))
-            return;
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
-    }
+// The extent of marker coordinates, groups' polygons among them.
+struct MarkerExtent : Extent {
+    using Extent::add;
     void add(CDbGrPolysObject const& g)
     {
         for (CDbPolygone const* p : g.polygons)
@@ -261,7 +230,7 @@ QString groupDetails(CDbGrPolysObject const& g)
 void drawGroup(QByteArray& out, CDbGrPolysObject const& g, PanelMap const& map, char const* fill, char const* stroke,
                char const* dash, char const* textColour)
 {
-    out += "<g class=\"group\"><title>" + xml(groupCaption(g)) + "</title>\n";
+    out += "<g class=\"group\"><title>" + xmlText(groupCaption(g)) + "</title>\n";
     for (CDbPolygone const* p : g.polygons) {
         QByteArray const d = polygonPath(*p, map);
         if (d.isEmpty())
@@ -272,19 +241,19 @@ void drawGroup(QByteArray& out, CDbGrPolysObject const& g, PanelMap const& map, 
             out += "<path d=\"" + d + "\" fill=\"" + fill + "\" stroke=\"" + stroke + "\" stroke-width=\"1.2\""
                    + (dash ? QByteArray(" stroke-dasharray=\"") + dash + "\"" : QByteArray()) + "/>\n";
     }
-    Extent box;
+    MarkerExtent box;
     for (CDbPolygone const* p : g.polygons)
         if (!p->foldCopy)
             for (t_Point2D const& q : p->points)
                 box.add(q.x, q.y);
-    if (box.minX <= box.maxX) {
+    if (!box.empty()) {
         double const cx = map.sx((box.minX + box.maxX) / 2.0), cy = map.sy((box.minY + box.maxY) / 2.0);
         out += "<text x=\"" + num(cx) + "\" y=\"" + num(cy) + "\" font-size=\"10\" text-anchor=\"middle\" fill=\""
-               + textColour + "\">" + xml(groupCaption(g)) + "</text>\n";
+               + textColour + "\">" + xmlText(groupCaption(g)) + "</text>\n";
         QString const details = groupDetails(g);
         if (!details.isEmpty())
             out += "<text x=\"" + num(cx) + "\" y=\"" + num(cy + 11) + "\" font-size=\"8\" text-anchor=\"middle\" fill=\""
-                   + textColour + "\">" + xml(details) + "</text>\n";
+                   + textColour + "\">" + xmlText(details) + "</text>\n";
     }
     out += "</g>\n";
 }
@@ -305,7 +274,7 @@ QByteArray markerSvg(Document const& document)
                 layers.push_back(l);
 
     // One scale for every layer: the fabric's width and every group fit.
-    Extent world;
+    MarkerExtent world;
     world.add(0.0, 0.0);
     if (fabric && fabric->width > 0.0)
         world.add(0.0, fabric->width);
@@ -330,13 +299,8 @@ QByteArray markerSvg(Document const& document)
     double const width = std::max(kMinWidth, 2 * kMargin + spanX * scale);
     double const height = 2 * kMargin + double(n) * (kTitle + panelH) + double(n - 1) * kGap + kLegend;
 
-    QByteArray out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height)
-           + "\" viewBox=\"0 0 " + num(width) + ' ' + num(height) + "\" font-family=\"sans-serif\">\n";
-    out += "<title>" + xml(fabric ? QStringLiteral("marker %1").arg(fabric->name) : QStringLiteral("marker"))
-           + "</title>\n";
-    out += "<rect x=\"0\" y=\"0\" width=\"" + num(width) + "\" height=\"" + num(height) + "\" fill=\"white\"/>\n";
+    QByteArray out =
+        svgStart(width, height, fabric ? QStringLiteral("marker %1").arg(fabric->name) : QStringLiteral("marker"));
     if (layers.empty()) {
         out += "<text x=\"" + num(width / 2) + "\" y=\"" + num(height / 2)
                + "\" font-size=\"14\" text-anchor=\"middle\" fill=\"#666\">no fabric</text>\n</svg>\n";
@@ -349,14 +313,15 @@ QByteArray markerSvg(Document const& document)
         PanelMap const map{kMargin, top + kTitle + panelH, scale, world.minX, world.minY};
         out += "<g class=\"layer\">\n";
         out += "<text x=\"" + num(kMargin) + "\" y=\"" + num(top + 15) + "\" font-size=\"13\">"
-               + xml(QStringLiteral("%1, layer %2%3: occupied length %4, stand-by length %5, %6 placed, %7 to place")
-                         .arg(fabric->name)
-                         .arg(i + 1)
-                         .arg(drawing->monoLayer == short(i + 1) ? QStringLiteral(" (mono layer)") : QString())
-                         .arg(l.occupiedLength)
-                         .arg(l.standByLength)
-                         .arg(l.placedCount())
-                         .arg(l.toPlace))
+               + xmlText(
+                   QStringLiteral("%1, layer %2%3: occupied length %4, stand-by length %5, %6 placed, %7 to place")
+                       .arg(fabric->name)
+                       .arg(i + 1)
+                       .arg(drawing->monoLayer == short(i + 1) ? QStringLiteral(" (mono layer)") : QString())
+                       .arg(l.occupiedLength)
+                       .arg(l.standByLength)
+                       .arg(l.placedCount())
+                       .arg(l.toPlace))
                + "</text>\n";
         // The fabric: its width across, as far as anything reaches along.
         double const fabricTop = fabric->width > 0.0 ? fabric->width : world.maxY;
@@ -385,7 +350,7 @@ QByteArray markerSvg(Document const& document)
                                   "dotted: folded halves"};
     for (int k = 0; k < 2; ++k)
         out += "<text x=\"" + num(kMargin) + "\" y=\"" + num(height - kMargin - 14 * (1 - k)) + "\" font-size=\"10\" "
-               "fill=\"#555\">" + xml(QString::fromUtf8(legend[k])) + "</text>\n";
+               "fill=\"#555\">" + xmlText(QString::fromUtf8(legend[k])) + "</text>\n";
     out += "</svg>\n";
     return out;
 }
