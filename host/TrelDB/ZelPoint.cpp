@@ -7,16 +7,17 @@ std::atomic<long> g_livePoints{0};
 }
 
 ZelPoint::ZelPoint(double px, double py, Category category)
-    : x(px), y(py), m_category(category), m_constructedCategory(static_cast<unsigned char>(category))
+    : x(px), y(py), m_category(static_cast<unsigned char>(category)),
+      m_constructedCategory(static_cast<unsigned char>(category))
 {
     ++g_livePoints;
 }
 
 ZelPoint::ZelPoint(ZelPoint const& other)
-    : x(other.x), y(other.y), gradingOffsets(other.gradingOffsets), m_category(other.m_category),
-      m_hasNotch(other.m_hasNotch), m_notchX(other.m_notchX), m_notchY(other.m_notchY),
-      m_notchType(other.m_notchType), m_constructedCategory(other.m_constructedCategory),
-      m_categoryCalls(other.m_categoryCalls)
+    : x(other.x), y(other.y), gradingOffsets(other.gradingOffsets), m_notchX(other.m_notchX),
+      m_notchY(other.m_notchY), m_notchType(other.m_notchType), m_category(other.m_category),
+      m_constructedCategory(other.m_constructedCategory), m_categoryCalls(other.m_categoryCalls),
+      m_hasNotch(other.m_hasNotch)
 {
     ++g_livePoints;
 }
@@ -25,7 +26,7 @@ ZelPoint::~ZelPoint() { --g_livePoints; }
 
 void ZelPoint::setCategory(Category category)
 {
-    m_category = category;
+    m_category = static_cast<unsigned char>(category);
     if (m_categoryCalls < 255)
         ++m_categoryCalls;
 }

@@ -15,7 +15,7 @@ public:
     ZelPoint& operator=(ZelPoint const& other) = default;
     ~ZelPoint();
 
-    Category category() const { return m_category; }
+    Category category() const { return Category(m_category); }
     void setCategory(Category category);
     // The category given to the constructor, and how often setCategory ran
     // since (counted up to 255).
@@ -37,13 +37,14 @@ public:
     static long liveCount();
 
 private:
-    Category m_category;
-    bool m_hasNotch = false;
+    // The small fields share one word: a contour's points are many.
     double m_notchX = 0.0;
     double m_notchY = 0.0;
     short m_notchType = 0;
+    unsigned char m_category;
     unsigned char m_constructedCategory;
     unsigned char m_categoryCalls = 0;
+    bool m_hasNotch = false;
 };
 
 } // namespace ZelSystem
