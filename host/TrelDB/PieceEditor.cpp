@@ -1,5 +1,7 @@
 #include "TrelDB/PieceEditor.h"
 
+#include <boost/make_shared.hpp>
+
 #include <utility>
 
 namespace ZelSystem {
@@ -68,7 +70,7 @@ void PieceEditor::addInternalSegment(boost::shared_ptr<ZelPoint> a, boost::share
 {
     EditLog::Entry const call(EditLog::AddInternalSegment, a ? a->x : 0.0, a ? a->y : 0.0, b ? b->x : 0.0,
                               b ? b->y : 0.0);
-    boost::shared_ptr<ZelContour> line(new ZelContour);
+    boost::shared_ptr<ZelContour> line = boost::make_shared<ZelContour>();
     line->reserve(2);
     line->addPoint(std::move(a), boost::shared_ptr<ZelPoint>());
     line->addPoint(std::move(b), boost::shared_ptr<ZelPoint>());

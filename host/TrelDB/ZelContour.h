@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,11 @@ public:
     };
 
     ZelContour() = default;
+    ZelContour(ZelContour const& other);
+    ZelContour& operator=(ZelContour const& other);
+    ZelContour(ZelContour&&) = default;
+    ZelContour& operator=(ZelContour&&) = default;
+    ~ZelContour();
 
     // Appends p; q is a second handle the host may pair with it (imports
     // leave it empty; a non-empty one is kept in the element).
@@ -76,7 +82,7 @@ public:
     // Room for this many points and curves, for a contour whose size is known.
     void reserve(std::size_t count);
 
-    std::vector<boost::shared_ptr<ZelCurve>> const& curves() const { return m_curves; }
+    std::vector<boost::shared_ptr<ZelCurve>> const& curves() const;
     ElementList elements() const { return ElementList(*this); }
 
     // Read by the plug-in (count, first, last); grown by addPoint only.
@@ -86,15 +92,22 @@ private:
     // An entry of m_order: the index of a point, or of a curve with this bit.
     static constexpr std::uint32_t kCurve = 0x80000000u;
 
-    std::size_t elementCount() const { return m_order.empty() ? points.size() : m_order.size(); }
-    Element element(std::size_t i) const;
+    // What a contour of points only has not: made with the first curve or
+    // second handle (an import makes hundreds of thousands of contours).
+    struct Extras {
+        std::vector<boost::shared_ptr<ZelCurve>> curves;
+        // The order of points and curves; empty while the contour holds
+        // points only, which then are its elements.
+        std::vector<std::uint32_t> order;
+        // The second handles given, by the index of their point, in that order.
+        std::vector<std::pair<std::size_t, boost::shared_ptr<ZelPoint>>> seconds;
+    };
 
-    std::vector<boost::shared_ptr<ZelCurve>> m_curves;
-    // The order of points and curves; empty while the contour holds points
-    // only, which then are its elements.
-    std::vector<std::uint32_t> m_order;
-    // The second handles given, by the index of their point, in that order.
-    std::vector<std::pair<std::size_t, boost::shared_ptr<ZelPoint>>> m_seconds;
+    std::size_t elementCount() const;
+    Element element(std::size_t i) const;
+    Extras& extras();
+
+    std::unique_ptr<Extras> m_extras;
 };
 
 } // namespace ZelSystem
