@@ -224,6 +224,7 @@ void BasicProcessor::addStraightGeometry(PieceEditor& editor, Block const& block
         if (polyline.vertices.size() < 2)
             continue;
         boost::shared_ptr<ZelContour> contour(new ZelContour);
+        contour->reserve(polyline.vertices.size());
         for (Point const& v : polyline.vertices)
             contour->addPoint(corner(v.x, v.y), boost::shared_ptr<ZelPoint>());
         editor.addContour(contour);

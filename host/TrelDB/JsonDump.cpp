@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -122,39 +123,51 @@ public:
     }
 
 private:
+    // A point on one line, written straight into its text: a large
+    // document holds millions of them.
     Json point(ZelPoint const* p)
     {
         if (!p)
             return Json::null();
-        Json out = Json::object();
-        out.add("id", id(p));
-        pointFields(out, *p);
-        out.oneLine();
-        return out;
+        QByteArray text;
+        text.reserve(96);
+        text += "{\"id\": ";
+        text += QByteArray::number(m_ids.id(p));
+        pointFields(text, *p);
+        text += '}';
+        return Json::oneLineText(std::move(text));
     }
 
-    // The number of a distinct point, in the order the dump meets them.
-    Json id(ZelPoint const* p)
+    // The point's members after its id, each after a ", ".
+    static void pointFields(QByteArray& out, ZelPoint const& p)
     {
-        return Json::integer(m_ids.id(p));
-    }
-
-    static void pointFields(Json& out, ZelPoint const& p)
-    {
-        out.add("x", Json::number(p.x));
-        out.add("y", Json::number(p.y));
-        out.add("category", Json::integer(p.category()));
+        out += ", \"x\": ";
+        out += jsonNumber(p.x);
+        out += ", \"y\": ";
+        out += jsonNumber(p.y);
+        out += ", \"category\": ";
+        out += QByteArray::number(int(p.category()));
         if (!p.gradingOffsets.empty()) {
-            Json grading = Json::array();
-            for (Point2D const& d : p.gradingOffsets)
-                grading.push(Json::array().push(Json::number(d.x)).push(Json::number(d.y)));
-            out.add("grading", std::move(grading));
+            out += ", \"grading\": [";
+            bool first = true;
+            for (Point2D const& d : p.gradingOffsets) {
+                out += first ? "[" : ", [";
+                first = false;
+                out += jsonNumber(d.x);
+                out += ", ";
+                out += jsonNumber(d.y);
+                out += ']';
+            }
+            out += ']';
         }
         if (p.hasNotch()) {
-            out.add("notch", Json::object()
-                                 .add("dx", Json::number(p.notchX()))
-                                 .add("dy", Json::number(p.notchY()))
-                                 .add("type", Json::integer(p.notchType())));
+            out += ", \"notch\": {\"dx\": ";
+            out += jsonNumber(p.notchX());
+            out += ", \"dy\": ";
+            out += jsonNumber(p.notchY());
+            out += ", \"type\": ";
+            out += QByteArray::number(int(p.notchType()));
+            out += '}';
         }
     }
 
@@ -169,14 +182,18 @@ private:
             return curve;
         }
         if (e.point) {
-            Json pt = Json::object();
-            pt.add("type", Json::string(QStringLiteral("point")));
-            pt.add("id", id(e.point.get()));
-            pointFields(pt, *e.point);
-            if (e.second)
-                pt.add("second", point(e.second.get()));
-            pt.oneLine();
-            return pt;
+            QByteArray text;
+            text.reserve(112);
+            text += "{\"type\": \"point\", \"id\": ";
+            text += QByteArray::number(m_ids.id(e.point.get()));
+            pointFields(text, *e.point);
+            if (e.second) {
+                text += ", \"second\": ";
+                Json const second = point(e.second.get());
+                second.writeInline(text, std::numeric_limits<int>::max());
+            }
+            text += '}';
+            return Json::oneLineText(std::move(text));
         }
         return Json::object().add("type", Json::string(QStringLiteral("point"))).add("id", Json::null());
     }

@@ -35,6 +35,8 @@ public:
     static Json boolean(bool v) { return Json(QByteArray(v ? "true" : "false")); }
     static Json array() { return Json(Array); }
     static Json object() { return Json(Object); }
+    // A value already in its one-line text form, as oneLine() leaves it.
+    static Json oneLineText(QByteArray text) { return Json(std::move(text)); }
 
     // key: a plain ASCII name, written as it is.
     Json& add(char const* key, Json value);

@@ -1,4 +1,5 @@
 #pragma once
+#include "TrelDB/EditLog.h"
 #include "TrelDB/Export.h"
 #include "TrelDB/ZelContour.h"
 #include "TrelDB/ZelText.h"
@@ -55,7 +56,7 @@ public:
     // "Document::createPiece", "Piece::create(true)" or "Piece::create(false)".
     QString createdBy;
     // Every editor call in order, e.g. "addContour(points=4, curves=0)".
-    QStringList editLog;
+    EditLog editLog;
     int openEditors = 0;
     // Document::addPiece: how often it took the piece and, at the first
     // time, the editors still open and the length of the edit log (-1 until
@@ -64,7 +65,7 @@ public:
     int editorsOpenAtAddPiece = -1;
     int editLogAtAddPiece = -1;
     // The editor calls made once the piece was in the document.
-    QStringList callsAfterAddPiece;
+    EditLog callsAfterAddPiece;
 
 private:
     QString m_name;

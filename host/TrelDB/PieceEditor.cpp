@@ -1,15 +1,12 @@
 #include "TrelDB/PieceEditor.h"
 
-#include <QLocale>
+#include <boost/make_shared.hpp>
+
+#include <utility>
 
 namespace ZelSystem {
 
 namespace {
-
-// The shortest text that reads back to the same double.
-QString number(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
-
-QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 boost::shared_ptr<ZelPoint> copyOf(ZelPoint const& p) { return boost::shared_ptr<ZelPoint>(new ZelPoint(p)); }
 
@@ -19,20 +16,23 @@ PieceEditor::CallHook& callHook()
     return hook;
 }
 
+int pointCount(boost::shared_ptr<ZelContour> const& contour) { return contour ? int(contour->points.size()) : 0; }
+int curveCount(boost::shared_ptr<ZelContour> const& contour) { return contour ? int(contour->curves().size()) : 0; }
+
 } // namespace
 
 PieceEditor::PieceEditor(boost::shared_ptr<Piece> piece) : m_piece(piece)
 {
     ++m_piece->openEditors;
-    m_piece->editLog << QStringLiteral("startEdition");
+    m_piece->editLog.append(EditLog::StartEdition);
     if (m_piece->inDocument)
-        m_piece->callsAfterAddPiece << QStringLiteral("startEdition");
+        m_piece->callsAfterAddPiece.append(EditLog::StartEdition);
 }
 
 PieceEditor::~PieceEditor()
 {
     --m_piece->openEditors;
-    m_piece->editLog << QStringLiteral("release");
+    m_piece->editLog.append(EditLog::Release);
 }
 
 void PieceEditor::setCallHook(CallHook hook)
@@ -40,21 +40,19 @@ void PieceEditor::setCallHook(CallHook hook)
     callHook() = std::move(hook);
 }
 
-void PieceEditor::record(QString const& call)
+void PieceEditor::record(EditLog::Entry const& call)
 {
     if (callHook())
-        callHook()(*m_piece, call);
-    m_piece->editLog << call;
+        callHook()(*m_piece, call.text());
+    m_piece->editLog.append(call);
     if (m_piece->inDocument)
-        m_piece->callsAfterAddPiece << call;
+        m_piece->callsAfterAddPiece.append(call);
 }
 
 void PieceEditor::addContour(boost::shared_ptr<ZelContour> contour)
 {
     m_piece->contours.push_back(contour);
-    record(QStringLiteral("addContour(points=%1, curves=%2)")
-               .arg(contour ? int(contour->points.size()) : 0)
-               .arg(contour ? int(contour->curves().size()) : 0));
+    record(EditLog::Entry(EditLog::AddContour, pointCount(contour), curveCount(contour)));
 }
 
 void PieceEditor::addContourAndSewing(boost::shared_ptr<ZelContour> contour,
@@ -62,71 +60,68 @@ void PieceEditor::addContourAndSewing(boost::shared_ptr<ZelContour> contour,
 {
     m_piece->contours.push_back(contour);
     m_piece->sewingContours.insert(m_piece->sewingContours.end(), sewing.begin(), sewing.end());
-    record(QStringLiteral("addContourAndSewing(points=%1, curves=%2, sewing=%3, %4, %5)")
-               .arg(contour ? int(contour->points.size()) : 0)
-               .arg(contour ? int(contour->curves().size()) : 0)
-               .arg(int(sewing.size()))
-               .arg(flag(first), flag(second)));
+    EditLog::Entry call(EditLog::AddContourAndSewing, pointCount(contour), curveCount(contour), int(sewing.size()));
+    call.first = first;
+    call.second = second;
+    record(call);
 }
 
 void PieceEditor::addInternalSegment(boost::shared_ptr<ZelPoint> a, boost::shared_ptr<ZelPoint> b)
 {
-    boost::shared_ptr<ZelContour> line(new ZelContour);
+    EditLog::Entry const call(EditLog::AddInternalSegment, a ? a->x : 0.0, a ? a->y : 0.0, b ? b->x : 0.0,
+                              b ? b->y : 0.0);
+    boost::shared_ptr<ZelContour> line = boost::make_shared<ZelContour>();
     line->reserve(2);
-    line->addPoint(a, boost::shared_ptr<ZelPoint>());
-    line->addPoint(b, boost::shared_ptr<ZelPoint>());
-    m_piece->internalLines.push_back(line);
+    line->addPoint(std::move(a), boost::shared_ptr<ZelPoint>());
+    line->addPoint(std::move(b), boost::shared_ptr<ZelPoint>());
+    m_piece->internalLines.push_back(std::move(line));
     m_piece->internalLineSources.push_back(Piece::FromTwoPoints);
-    record(QStringLiteral("addInternalSegment(%1,%2 %3,%4)")
-               .arg(a ? a->x : 0.0).arg(a ? a->y : 0.0)
-               .arg(b ? b->x : 0.0).arg(b ? b->y : 0.0));
+    record(call);
 }
 
 void PieceEditor::addInternalSegment(boost::shared_ptr<ZelContour> line)
 {
-    m_piece->internalLines.push_back(line);
+    EditLog::Entry const call(EditLog::AddInternalContour, pointCount(line), curveCount(line));
+    m_piece->internalLines.push_back(std::move(line));
     m_piece->internalLineSources.push_back(Piece::FromContour);
-    record(QStringLiteral("addInternalSegment(contour points=%1, curves=%2)")
-               .arg(line ? int(line->points.size()) : 0)
-               .arg(line ? int(line->curves().size()) : 0));
+    record(call);
 }
 
 void PieceEditor::addPunchHole(ZelPoint const& point)
 {
     m_piece->punchHoles.push_back(copyOf(point));
-    record(QStringLiteral("addPunchHole(%1,%2)").arg(number(point.x), number(point.y)));
+    record(EditLog::Entry(EditLog::AddPunchHole, point.x, point.y));
 }
 
 void PieceEditor::addMinitor(ZelPoint const& first, ZelPoint const& second)
 {
     m_piece->mirrorLines.emplace_back(copyOf(first), copyOf(second));
-    record(QStringLiteral("addMinitor(%1,%2 %3,%4)")
-               .arg(number(first.x), number(first.y), number(second.x), number(second.y)));
+    record(EditLog::Entry(EditLog::AddMinitor, first.x, first.y, second.x, second.y));
 }
 
 void PieceEditor::addPieceInfo(QList<ZelText> texts)
 {
     m_piece->infoTexts += texts;
-    record(QStringLiteral("addPieceInfo(%1)").arg(texts.size()));
+    record(EditLog::Entry(EditLog::AddPieceInfo, texts.size()));
 }
 
 void PieceEditor::addPieceText(QList<ZelText> texts)
 {
     m_piece->texts += texts;
-    record(QStringLiteral("addPieceText(%1)").arg(texts.size()));
+    record(EditLog::Entry(EditLog::AddPieceText, texts.size()));
 }
 
 void PieceEditor::rotationGroupe(double angle)
 {
     m_piece->rotation = angle;
-    record(QStringLiteral("rotationGroupe(%1)").arg(number(angle)));
+    record(EditLog::Entry(EditLog::RotationGroupe, angle));
 }
 
 void PieceEditor::layoutPiece(ZelPoint const& move)
 {
     m_piece->offsetX += move.x;
     m_piece->offsetY += move.y;
-    record(QStringLiteral("layoutPiece(%1,%2)").arg(number(move.x), number(move.y)));
+    record(EditLog::Entry(EditLog::LayoutPiece, move.x, move.y));
 }
 
 } // namespace ZelSystem

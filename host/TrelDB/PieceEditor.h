@@ -1,5 +1,6 @@
 #pragma once
 #include "TrelDB/Export.h"
+#include "TrelDB/EditLog.h"
 #include "TrelDB/Piece.h"
 #include <boost/shared_ptr.hpp>
 #include <functional>
@@ -44,7 +45,7 @@ public:
     static void setCallHook(CallHook hook);
 
 private:
-    void record(QString const& call);
+    void record(EditLog::Entry const& call);
 
     boost::shared_ptr<Piece> m_piece;
 };

@@ -7,35 +7,50 @@ std::atomic<long> g_livePoints{0};
 }
 
 ZelPoint::ZelPoint(double px, double py, Category category)
-    : x(px), y(py), m_category(category), m_constructedCategory(static_cast<unsigned char>(category))
+    : x(px), y(py), m_category(static_cast<unsigned char>(category)),
+      m_constructedCategory(static_cast<unsigned char>(category))
 {
     ++g_livePoints;
 }
 
 ZelPoint::ZelPoint(ZelPoint const& other)
-    : x(other.x), y(other.y), gradingOffsets(other.gradingOffsets), m_category(other.m_category),
-      m_hasNotch(other.m_hasNotch), m_notchX(other.m_notchX), m_notchY(other.m_notchY),
-      m_notchType(other.m_notchType), m_constructedCategory(other.m_constructedCategory),
-      m_categoryCalls(other.m_categoryCalls)
+    : x(other.x), y(other.y), gradingOffsets(other.gradingOffsets),
+      m_notch(other.m_notch ? new Notch(*other.m_notch) : nullptr), m_category(other.m_category),
+      m_constructedCategory(other.m_constructedCategory), m_categoryCalls(other.m_categoryCalls)
 {
     ++g_livePoints;
+}
+
+ZelPoint& ZelPoint::operator=(ZelPoint const& other)
+{
+    if (this != &other) {
+        x = other.x;
+        y = other.y;
+        gradingOffsets = other.gradingOffsets;
+        m_notch.reset(other.m_notch ? new Notch(*other.m_notch) : nullptr);
+        m_category = other.m_category;
+        m_constructedCategory = other.m_constructedCategory;
+        m_categoryCalls = other.m_categoryCalls;
+    }
+    return *this;
 }
 
 ZelPoint::~ZelPoint() { --g_livePoints; }
 
 void ZelPoint::setCategory(Category category)
 {
-    m_category = category;
+    m_category = static_cast<unsigned char>(category);
     if (m_categoryCalls < 255)
         ++m_categoryCalls;
 }
 
 void ZelPoint::setNotch(double dx, double dy, short type)
 {
-    m_hasNotch = true;
-    m_notchX = dx;
-    m_notchY = dy;
-    m_notchType = type;
+    if (!m_notch)
+        m_notch.reset(new Notch);
+    m_notch->dx = dx;
+    m_notch->dy = dy;
+    m_notch->type = type;
 }
 
 long ZelPoint::liveCount() { return g_livePoints.load(); }

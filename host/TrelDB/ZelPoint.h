@@ -1,6 +1,7 @@
 #pragma once
 #include "TrelDB/Export.h"
 #include "ZelCore/Point2D.h"
+#include <memory>
 #include <vector>
 
 namespace ZelSystem {
@@ -12,10 +13,10 @@ public:
 
     ZelPoint(double px, double py, Category category);
     ZelPoint(ZelPoint const& other);
-    ZelPoint& operator=(ZelPoint const& other) = default;
+    ZelPoint& operator=(ZelPoint const& other);
     ~ZelPoint();
 
-    Category category() const { return m_category; }
+    Category category() const { return Category(m_category); }
     void setCategory(Category category);
     // The category given to the constructor, and how often setCategory ran
     // since (counted up to 255).
@@ -24,10 +25,10 @@ public:
 
     // Notch data: direction and notch type.
     void setNotch(double dx, double dy, short type);
-    bool hasNotch() const { return m_hasNotch; }
-    double notchX() const { return m_notchX; }
-    double notchY() const { return m_notchY; }
-    short notchType() const { return m_notchType; }
+    bool hasNotch() const { return bool(m_notch); }
+    double notchX() const { return m_notch ? m_notch->dx : 0.0; }
+    double notchY() const { return m_notch ? m_notch->dy : 0.0; }
+    short notchType() const { return m_notch ? m_notch->type : short(0); }
 
     double x;
     double y;
@@ -37,11 +38,16 @@ public:
     static long liveCount();
 
 private:
-    Category m_category;
-    bool m_hasNotch = false;
-    double m_notchX = 0.0;
-    double m_notchY = 0.0;
-    short m_notchType = 0;
+    struct Notch {
+        double dx;
+        double dy;
+        short type;
+    };
+
+    // A contour's points are many and few carry a notch: it stands apart,
+    // and the small fields share one word.
+    std::unique_ptr<Notch> m_notch;
+    unsigned char m_category;
     unsigned char m_constructedCategory;
     unsigned char m_categoryCalls = 0;
 };

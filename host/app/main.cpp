@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <vector>
 #include <unistd.h>
 
@@ -62,6 +63,23 @@ char const* const kUsage =
     "to stdout.\n"
     "No window is shown: Qt runs on the offscreen platform unless QT_QPA_PLATFORM names another.\n"
     "Exit status: 0 when the import succeeded, 1 when it failed, 2 on bad usage.\n";
+
+// Whether the program runs under a leak checker, which must see every
+// object freed.
+#if defined(__SANITIZE_ADDRESS__)
+bool const kLeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+bool const kLeakChecked = true;
+#else
+bool const kLeakChecked = false;
+#endif
+#else
+bool const kLeakChecked = false;
+#endif
+
+// The document once everything is written: the process ends with it.
+Document* g_finishedDocument = nullptr;
 
 void printError(QString const& text)
 {
@@ -404,7 +422,8 @@ int run(QStringList const& arguments)
         progress.line(QStringLiteral("options: %1").arg(shown.join(QStringLiteral(", "))));
     }
 
-    Document document;
+    std::unique_ptr<Document> owned(new Document);
+    Document& document = *owned;
     document.setDrawing(marker);
     bool result = false;
     // Its own failure says more than the refusal: the import runs all the same.
@@ -460,6 +479,12 @@ int run(QStringList const& arguments)
     std::fprintf(summary, "format %s, file %s, result %s, pieces %d\n", format.toLocal8Bit().constData(),
                  fileName.toLocal8Bit().constData(), result ? "true" : "false", int(document.pieces().size()));
     std::fflush(summary);
+    // Everything is written. Freeing the millions of points and contours of
+    // a large import one by one takes a sixth of the run, and the process
+    // ends right after: the system takes the memory back at once. The
+    // document stays reachable; under a leak checker it is freed as usual.
+    if (!kLeakChecked)
+        g_finishedDocument = owned.release();
     return result ? kExitSuccess : kExitFailed;
 }
 

@@ -174,6 +174,34 @@ TEST(PieceEditing, OrderOfReleaseAndAddPieceIsRecorded)
     EXPECT_TRUE(other.pieces().empty());
 }
 
+// The log keeps its calls compactly; every way of reading it gives the same texts.
+TEST(PieceEditing, TheEditLogReadsTheSameEveryWay)
+{
+    Document document;
+    boost::shared_ptr<Piece> piece = document.createPiece("P");
+    {
+        boost::shared_ptr<PieceEditor> editor = Piece::startEdition(piece);
+        editor->addInternalSegment(corner(0.1, -2e-7), corner(123456789, 1.0 / 3));
+        editor->addPunchHole(ZelPoint(0.1, 1e300, ZelPoint::Corner));
+        editor->rotationGroupe(std::nan(""));
+    }
+    QStringList const expected = {"startEdition", "addInternalSegment(0.1,-2e-07 1.23457e+08,0.333333)",
+                                  "addPunchHole(0.1,1e+300)", "rotationGroupe(nan)", "release"};
+    EditLog const& log = piece->editLog;
+    EXPECT_EQ(log, expected);
+    EXPECT_NE(log, expected.mid(1));
+    EXPECT_EQ(log.toStringList(), expected);
+    QStringList iterated;
+    for (QString const& entry : log)
+        iterated << entry;
+    EXPECT_EQ(iterated, expected);
+    ASSERT_EQ(log.size(), 5);
+    EXPECT_EQ(log.at(2), expected.at(2));
+    for (std::pair<int, int> range : {std::make_pair(1, 2), {3, -1}, {4, 9}, {-1, 2}, {6, 1}, {0, 0}})
+        EXPECT_EQ(log.mid(range.first, range.second), expected.mid(range.first, range.second))
+            << range.first << ", " << range.second;
+}
+
 TEST(PieceEditing, ACallHookCanMakeAnEditorCallThrow)
 {
     Document document;
@@ -222,6 +250,45 @@ TEST(ZelContourPoints, MemberAndAccessorListThePointsInOrder)
     EXPECT_EQ(elements[1].toObject()["second"].toObject()["x"].toDouble(), 9.0);
 }
 
+
+// The elements keep the order of addPoint and addCurve however they mix,
+// and each second handle stays with its own point.
+TEST(ZelContourPoints, ElementsKeepTheOrderOfPointsAndCurves)
+{
+    PointPtr a = corner(0, 0), b = corner(1, 0), c = corner(2, 0), q = corner(9, 9);
+    boost::shared_ptr<ZelCurve> first(new ZelCurve(a, b)), second(new ZelCurve(b, c));
+    ZelContour contour;
+    contour.addCurve(first);
+    contour.addPoint(a, PointPtr());
+    contour.addPoint(PointPtr(), PointPtr());
+    contour.addCurve(second);
+    contour.addPoint(c, q);
+    contour.addPoint(b, PointPtr());
+
+    std::vector<std::string> seen;
+    for (ZelContour::Element const& e : contour.elements()) {
+        std::string kind = e.curve ? (e.curve == first ? "first" : "second") : e.point == a ? "a"
+                                                                        : e.point == b ? "b"
+                                                                        : e.point == c ? "c"
+                                                                                       : "empty";
+        if (e.second)
+            kind += e.second == q ? "+q" : "+?";
+        seen.push_back(kind);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "a", "empty", "second", "c+q", "b"}));
+    EXPECT_EQ(contour.elements().size(), 6u);
+    EXPECT_EQ(contour.points.size(), 4u);
+    EXPECT_EQ(contour.curves(), (std::vector<boost::shared_ptr<ZelCurve>>{first, second}));
+
+    ZelContour pointsOnly;
+    EXPECT_TRUE(pointsOnly.elements().empty());
+    pointsOnly.addPoint(a, q);
+    pointsOnly.addPoint(b, PointPtr());
+    ASSERT_EQ(pointsOnly.elements().size(), 2u);
+    EXPECT_EQ(pointsOnly.elements()[0].second, q);
+    EXPECT_FALSE(pointsOnly.elements()[1].second);
+    EXPECT_FALSE(pointsOnly.elements()[1].curve);
+}
 TEST(ZelPointCategory, ConstructorAndLaterCallsAreKept)
 {
     ZelPoint p(1, 2, ZelPoint::Corner);

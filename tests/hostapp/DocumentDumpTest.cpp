@@ -207,6 +207,29 @@ TEST(DocumentDump, PointIdsFollowObjectIdentity)
     EXPECT_EQ(other[1].toObject()["id"].toInt(), 1);
 }
 
+
+// A second handle is written inside its point's line, numbered after it; an
+// empty point handle keeps its place.
+TEST(DocumentDump, SecondHandlesAndEmptyPointsKeepTheirLines)
+{
+    Document document;
+    addPiece(document, "P", [&](PieceEditor& editor, Piece&) {
+        PointPtr q = corner(9, 9.5);
+        q->setNotch(1, 0, 3);
+        boost::shared_ptr<ZelContour> contour(new ZelContour);
+        contour->addPoint(corner(1, 0), q);
+        contour->addPoint(PointPtr(), PointPtr());
+        contour->addPoint(q, PointPtr());
+        editor.addContour(contour);
+    });
+    QByteArray const json = DocumentDump::toJson(document);
+    EXPECT_TRUE(json.contains("\n            {\"type\": \"point\", \"id\": 0, \"x\": 1, \"y\": 0, \"category\": 1, \"second\": "
+                              "{\"id\": 1, \"x\": 9, \"y\": 9.5, \"category\": 1, \"notch\": {\"dx\": 1, \"dy\": 0, "
+                              "\"type\": 3}}},\n            {\"type\": \"point\", \"id\": null},\n            "
+                              "{\"type\": \"point\", \"id\": 1, \"x\": 9, \"y\": 9.5, \"category\": 1, \"notch\": "
+                              "{\"dx\": 1, \"dy\": 0, \"type\": 3}}\n"))
+        << json.constData();
+}
 // Every finite double reads back exactly; the others become named strings.
 TEST(DocumentDump, NumbersReadBackExactly)
 {
