@@ -47,7 +47,7 @@ public:
     // Reads the log entry by entry, as text.
     class const_iterator {
     public:
-        using iterator_category = std::random_access_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
         using value_type = QString;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
