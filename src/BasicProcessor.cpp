@@ -220,17 +220,24 @@ boost::shared_ptr<ZelPoint> corner(double x, double y)
 
 void BasicProcessor::addStraightGeometry(PieceEditor& editor, Block const& block)
 {
+    // x * 1.0 is x, for every double.
+    addStraightGeometry(editor, block, 1.0);
+}
+
+void BasicProcessor::addStraightGeometry(PieceEditor& editor, Block const& block, double scale)
+{
     for (Polyline const& polyline : block.polylines) {
         if (polyline.vertices.size() < 2)
             continue;
         boost::shared_ptr<ZelContour> contour(new ZelContour);
         contour->reserve(polyline.vertices.size());
         for (Point const& v : polyline.vertices)
-            contour->addPoint(corner(v.x, v.y), boost::shared_ptr<ZelPoint>());
+            contour->addPoint(corner(v.x * scale, v.y * scale), boost::shared_ptr<ZelPoint>());
         editor.addContour(contour);
     }
     for (Line const& line : block.lines)
-        editor.addInternalSegment(corner(line.start.x, line.start.y), corner(line.end.x, line.end.y));
+        editor.addInternalSegment(corner(line.start.x * scale, line.start.y * scale),
+                                  corner(line.end.x * scale, line.end.y * scale));
 }
 
 bool BasicProcessor::buildDocument(Document& document)

@@ -51,6 +51,9 @@ public:
     // Hands a block's polylines of two or more vertices to the editor as
     // contours of corner points, and its lines as internal segments.
     static void addStraightGeometry(PieceEditor& editor, Block const& block);
+    // The same, each coordinate multiplied by `scale` on the way (as
+    // Block::scale would, without a pass of its own over the records).
+    static void addStraightGeometry(PieceEditor& editor, Block const& block, double scale);
 
     std::list<Point>* currentVertices;
     std::list<Point>* currentPoints;

@@ -99,12 +99,10 @@ bool BasicProcessored::buildDocument(Document& document)
 {
     // Pieces over all sections, so progress runs once from the first to 100.
     int n = 0;
-    for (Section& section : sections) {
-        scaleObjectsInSection(section, unitScale);
+    for (Section const& section : sections)
         for (Block const& block : section.blocks)
             if (hasContour(block))
                 ++n;
-    }
 
     int k = 1;
     for (Section& section : sections) {
@@ -113,15 +111,17 @@ bool BasicProcessored::buildDocument(Document& document)
                 continue;
             boost::shared_ptr<Piece> piece = document.createPiece(decodeCompat(block.name));
 
+            // The unit scale goes on as the records are read: the build
+            // reads the polylines, lines and texts of a block, once each.
             QList<ZelText> texts;
             for (Text const& text : block.texts)
-                texts << ZelText(text.x, text.y, text.height, text.angle, decodeCompat(text.text),
-                                 decodeCompat(text.style));
+                texts << ZelText(text.x * unitScale, text.y * unitScale, text.height * unitScale, text.angle,
+                                 decodeCompat(text.text), decodeCompat(text.style));
 
             reportImportProgress(k * 100 / n);
             {
                 boost::shared_ptr<PieceEditor> editor = Piece::startEdition(piece);
-                addStraightGeometry(*editor, block);
+                addStraightGeometry(*editor, block, unitScale);
                 editor->addPieceText(texts);
             }
             document.addPiece(piece);

@@ -23,7 +23,9 @@ int const kLevels = 1023 + 1074 + 1;
 // level in use.
 class SegmentCells {
 public:
-    explicit SegmentCells(double tolerance) : m_tolerance(tolerance), m_used(kLevels, 0) {}
+    // Unhashed, the cells of each segment are kept as ranges and every
+    // visit looks at all of them: cheaper for the few visits of most blocks.
+    SegmentCells(double tolerance, bool hashed) : m_tolerance(tolerance), m_hashed(hashed), m_used(kLevels, 0) {}
 
     void add(Point const& a, Point const& b, int id)
     {
@@ -37,9 +39,12 @@ public:
         if (!CellLevels::cellIndex(x0, level, ix0) || !CellLevels::cellIndex(x1, level, ix1) ||
             !CellLevels::cellIndex(y0, level, iy0) || !CellLevels::cellIndex(y1, level, iy1))
             return;
-        for (std::int64_t ix = ix0; ix <= ix1; ++ix)
-            for (std::int64_t iy = iy0; iy <= iy1; ++iy)
-                m_cells[Key{level, ix, iy}].push_back(id);
+        if (!m_hashed)
+            m_spans.push_back(Span{level, ix0, ix1, iy0, iy1, id});
+        else
+            for (std::int64_t ix = ix0; ix <= ix1; ++ix)
+                for (std::int64_t iy = iy0; iy <= iy1; ++iy)
+                    m_cells[Key{level, ix, iy}].push_back(id);
         if (!m_used[std::size_t(level + 1074)]) {
             m_used[std::size_t(level + 1074)] = 1;
             m_levels.push_back(level);
@@ -52,6 +57,10 @@ public:
     {
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return;
+        if (!m_hashed) {
+            visitSpans(p, f);
+            return;
+        }
         for (int level : m_levels) {
             std::int64_t ix, iy;
             if (!CellLevels::cellIndex(p.x, level, ix) || !CellLevels::cellIndex(p.y, level, iy))
@@ -65,6 +74,35 @@ public:
     }
 
 private:
+    // The cells of one segment: those of its level from (x0, y0) to (x1, y1).
+    struct Span {
+        int level;
+        std::int64_t x0, x1, y0, y1;
+        int id;
+    };
+
+    // The segments whose cells hold the cell of p at their level: those
+    // the hashed cells give.
+    template <class F>
+    void visitSpans(Point const& p, F& f) const
+    {
+        struct At {
+            bool ok;
+            std::int64_t x, y;
+        };
+        std::vector<At> at(m_levels.size());
+        for (std::size_t i = 0; i < m_levels.size(); ++i)
+            at[i].ok = CellLevels::cellIndex(p.x, m_levels[i], at[i].x) &&
+                       CellLevels::cellIndex(p.y, m_levels[i], at[i].y);
+        for (Span const& s : m_spans) {
+            std::size_t const i = std::size_t(
+                std::find(m_levels.begin(), m_levels.end(), s.level) - m_levels.begin());
+            At const& a = at[i];
+            if (a.ok && a.x >= s.x0 && a.x <= s.x1 && a.y >= s.y0 && a.y <= s.y1)
+                f(s.id);
+        }
+    }
+
     struct Key {
         int level;
         std::int64_t x;
@@ -81,7 +119,9 @@ private:
     };
 
     double m_tolerance;
+    bool m_hashed;
     std::unordered_map<Key, std::vector<int>, KeyHash> m_cells;
+    std::vector<Span> m_spans;
     std::vector<char> m_used;
     std::vector<int> m_levels;
 };
@@ -133,7 +173,10 @@ void insertBetween(Block& block, std::vector<Point const*> const& notches, std::
     std::vector<Segment> segments;
     std::vector<Polyline*> polylines;
     std::vector<Line*> lines;
-    SegmentCells cells(tolerance);
+    // Up to this many points, each looks at every segment of the block:
+    // still linear in the block's size.
+    std::size_t const kFewPoints = 8;
+    SegmentCells cells(tolerance, loose.size() > kFewPoints);
     for (Polyline& polyline : block.polylines) {
         int const owner = int(polylines.size());
         polylines.push_back(&polyline);

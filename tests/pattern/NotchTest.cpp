@@ -119,6 +119,31 @@ TEST(AamaCollection, NotchBetweenVerticesIsInsertedInOrderAlongTheSegment)
     }
 }
 
+// However many notches lie between vertices, each goes where it lies: on a
+// long and a short segment, none beyond an end.
+TEST(AamaCollection, FewOrManyNotchesBetweenVerticesAreInsertedAlike)
+{
+    for (int count : {1, 8, 9, 40}) {
+        DxfText body;
+        body.polyline(1, {{0, 0}, {1000, 0}, {1000, 0.5}, {0, 0.5}});
+        XYs expected{{0, 0}};
+        for (int i = 0; i < count; ++i) {
+            double const x = 10.0 + 20.0 * i;
+            notch(body, x, 0.0002, i, 90);  // on the long bottom segment
+            expected.emplace_back(x, 0);
+        }
+        notch(body, 1000, 0.25, 99, 0);  // on the short right side
+        notch(body, 1200, 0, 98, 0);     // beyond every end: nothing
+        expected.insert(expected.end(), {{1000, 0}, {1000, 0.25}, {1000, 0.5}, {0, 0.5}});
+        DxfPieces const piece = only(records<AAMAProcessor>(oneBlock("P", body)));
+        Polyline const& outline = piece.outline.at(0);
+        EXPECT_EQ(xy(outline), expected) << count << " notches";
+        for (int i = 0; i < count; ++i)
+            expectNotch(vertexAt(outline, std::size_t(i + 1)), i, 90);
+        expectNotch(vertexAt(outline, std::size_t(count + 2)), 99, 0);
+    }
+}
+
 // The polyline a cut-line LINE becomes runs from its start through its
 // notches to its end, under the line's index.
 TEST(AamaCollection, NotchesOnALineRunThroughItsPolyline)
