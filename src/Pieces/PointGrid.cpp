@@ -98,12 +98,26 @@ void PointGrid::grow()
 
 void PointGrid::reserve(std::size_t positions)
 {
+    if (positions <= std::size_t(kSmall) && !m_table)
+        return;
     std::size_t slots = kFewestSlots;
     while (slots < 2 * positions)
         slots *= 2;
     if (slots > m_slots.size())
         rehash(slots);
     m_nodes.reserve(positions);
+    useTable();
+}
+
+void PointGrid::useTable()
+{
+    if (m_table)
+        return;
+    m_table = true;
+    for (int i = 0; i < m_small; ++i)
+        if (!m_smallEntries[i].removed)
+            insertInTable(m_smallEntries[i].cell, m_smallEntries[i].entry);
+    m_small = 0;
 }
 
 void PointGrid::rehash(std::size_t slots)
@@ -143,6 +157,18 @@ void PointGrid::insert(double x, double y, int id)
     Cell cell;
     if (!cellOf(x, y, cell))
         return;
+    if (!m_table) {
+        if (m_small < kSmall) {
+            m_smallEntries[m_small++] = SmallEntry{cell, Entry{x, y, id}, false};
+            return;
+        }
+        useTable();
+    }
+    insertInTable(cell, Entry{x, y, id});
+}
+
+void PointGrid::insertInTable(Cell const& cell, Entry const& entry)
+{
     Slot& slot = m_slots[std::size_t(slotFor(cell))];
     int n;
     if (m_free >= 0) {
@@ -152,7 +178,7 @@ void PointGrid::insert(double x, double y, int id)
         n = int(m_nodes.size());
         m_nodes.push_back(Node());
     }
-    m_nodes[std::size_t(n)] = Node{Entry{x, y, id}, slot.first};
+    m_nodes[std::size_t(n)] = Node{entry, slot.first};
     slot.first = n;
 }
 
@@ -161,6 +187,16 @@ void PointGrid::remove(double x, double y, int id)
     Cell cell;
     if (!cellOf(x, y, cell))
         return;
+    if (!m_table) {
+        for (int i = m_small - 1; i >= 0; --i) {
+            SmallEntry& e = m_smallEntries[i];
+            if (!e.removed && e.cell == cell && e.entry.id == id && e.entry.x == x && e.entry.y == y) {
+                e.removed = true;
+                return;
+            }
+        }
+        return;
+    }
     int const slot = findSlot(cell);
     if (slot < 0)
         return;
@@ -184,6 +220,8 @@ void PointGrid::clear()
     m_used = 0;
     m_nodes.clear();
     m_free = -1;
+    m_table = false;
+    m_small = 0;
 }
 
 } // namespace DXF

@@ -91,6 +91,16 @@ private:
         Entry entry;
         int next;
     };
+    // Until more than kSmall positions are filed, they are kept in filing
+    // order in a small array and lookups walk it: most grids hold a few
+    // dozen positions or fewer, where the cell table costs more than it
+    // saves. A removed entry stays in the array, marked.
+    static constexpr int kSmall = 8;
+    struct SmallEntry {
+        Cell cell;
+        Entry entry;
+        bool removed;
+    };
 
     // The key of a coordinate on one axis. Where cells no longer resolve the
     // coordinate (its spacing of doubles exceeds the tolerance many times),
@@ -106,14 +116,18 @@ private:
     int slotFor(Cell const& c);         // makes one when needed
     void grow();
     void rehash(std::size_t slots);
-    // Calls f(entry) for the entries of the slot's cell until f returns true;
-    // returns whether it did.
+    void insertInTable(Cell const& cell, Entry const& entry);
+    // Moves the small array's entries into the cell table, in filing order.
+    void useTable();
+    bool empty() const { return m_table ? m_used == 0 : m_small == 0; }
+    // Calls f(entry) for the entries of the cell, the last filed first, until
+    // f returns true; returns whether it did.
     template <class F>
-    bool visitSlot(int slot, F& f) const;
-    // Calls g(slot) for the slots of the cells visitNear looks at, until g
-    // returns true; returns whether it did.
+    bool visitCell(Cell const& cell, F& f) const;
+    // Calls g(cell) for the cells visitNear looks at, until g returns true;
+    // returns whether it did.
     template <class G>
-    bool visitSlotsNear(double x, double y, G&& g) const;
+    bool visitCellsNear(double x, double y, G&& g) const;
 
     double m_tolerance;
     double m_cell;
@@ -121,11 +135,25 @@ private:
     std::size_t m_used = 0;
     std::vector<Node> m_nodes;
     int m_free = -1;            // removed nodes, for reuse
+    bool m_table = false;       // whether the cell table is in use
+    int m_small = 0;            // entries of m_smallEntries in use
+    SmallEntry m_smallEntries[kSmall] = {};
 };
 
 template <class F>
-bool PointGrid::visitSlot(int slot, F& f) const
+bool PointGrid::visitCell(Cell const& cell, F& f) const
 {
+    if (!m_table) {
+        for (int i = m_small - 1; i >= 0; --i) {
+            SmallEntry const& e = m_smallEntries[i];
+            if (!e.removed && e.cell == cell && f(e.entry))
+                return true;
+        }
+        return false;
+    }
+    int const slot = findSlot(cell);
+    if (slot < 0)
+        return false;
     for (int n = m_slots[std::size_t(slot)].first; n >= 0; n = m_nodes[std::size_t(n)].next)
         if (f(m_nodes[std::size_t(n)].entry))
             return true;
@@ -133,48 +161,44 @@ bool PointGrid::visitSlot(int slot, F& f) const
 }
 
 template <class G>
-bool PointGrid::visitSlotsNear(double x, double y, G&& g) const
+bool PointGrid::visitCellsNear(double x, double y, G&& g) const
 {
-    if (m_used == 0 || !std::isfinite(x) || !std::isfinite(y))
+    if (empty() || !std::isfinite(x) || !std::isfinite(y))
         return false;
     std::int64_t kx, ky;
     int fromX, toX, fromY, toY;
     bool const ex = axisCells(x, kx, fromX, toX);
     bool const ey = axisCells(y, ky, fromY, toY);
     unsigned char const exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
-    for (int i = fromX; i <= toX; ++i) {
-        for (int j = fromY; j <= toY; ++j) {
-            int const slot = findSlot(Cell{kx + i, ky + j, exact});
-            if (slot >= 0 && g(slot))
+    for (int i = fromX; i <= toX; ++i)
+        for (int j = fromY; j <= toY; ++j)
+            if (g(Cell{kx + i, ky + j, exact}))
                 return true;
-        }
-    }
     return false;
 }
 
 template <class F>
 bool PointGrid::visitNear(double x, double y, F&& f) const
 {
-    return visitSlotsNear(x, y, [&](int slot) { return visitSlot(slot, f); });
+    return visitCellsNear(x, y, [&](Cell const& cell) { return visitCell(cell, f); });
 }
 
 template <class F>
 bool PointGrid::visitCellOf(double x, double y, F&& f) const
 {
-    if (m_used == 0 || !std::isfinite(x) || !std::isfinite(y))
+    if (empty() || !std::isfinite(x) || !std::isfinite(y))
         return false;
     Cell cell;
     if (!cellOf(x, y, cell))
         return false;
-    int const slot = findSlot(cell);
-    return slot >= 0 && visitSlot(slot, f);
+    return visitCell(cell, f);
 }
 
 template <class F>
 void PointGrid::visitCells(double x, double y, F&& f) const
 {
-    visitSlotsNear(x, y, [&](int slot) {
-        visitSlot(slot, f);
+    visitCellsNear(x, y, [&](Cell const& cell) {
+        visitCell(cell, f);
         return false;
     });
 }
