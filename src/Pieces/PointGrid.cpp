@@ -1,7 +1,6 @@
 #include "Pieces/PointGrid.h"
 
 #include "AssertionError.h"
-#include "Pieces/CellLevels.h"
 
 #include <cmath>
 #include <cstring>
@@ -23,13 +22,6 @@ std::size_t const kFewestSlots = 8;
 PointGrid::PointGrid(double tolerance) : m_tolerance(tolerance), m_cell(2.0 * tolerance)
 {
     ZEL_ASSERT(tolerance > 0.0 && std::isfinite(m_cell));
-}
-
-std::size_t PointGrid::hash(Cell const& c)
-{
-    using CellLevels::mixBits;
-    return static_cast<std::size_t>(
-        mixBits(static_cast<std::uint64_t>(c.x) ^ mixBits(static_cast<std::uint64_t>(c.y) + c.exact)));
 }
 
 bool PointGrid::axisKey(double v, std::int64_t& key) const
@@ -75,20 +67,6 @@ bool PointGrid::cellOf(double x, double y, Cell& cell) const
     bool const ey = axisKey(y, cell.y);
     cell.exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
     return true;
-}
-
-int PointGrid::findSlot(Cell const& c) const
-{
-    if (m_slots.empty())
-        return -1;
-    std::size_t const mask = m_slots.size() - 1;
-    for (std::size_t i = hash(c) & mask;; i = (i + 1) & mask) {
-        Slot const& s = m_slots[i];
-        if (!s.used)
-            return -1;
-        if (s.cell == c)
-            return int(i);
-    }
 }
 
 void PointGrid::grow()

@@ -111,8 +111,27 @@ private:
     // hold positions within the tolerance of v: only the nearer neighbour.
     bool axisCells(double v, std::int64_t& key, int& from, int& to) const;
     bool cellOf(double x, double y, Cell& cell) const;
-    static std::size_t hash(Cell const& c);
-    int findSlot(Cell const& c) const;  // -1 when the cell has no slot
+    // Two multiplications and a fold: cells are small integers, mostly
+    // neighbours, and the table is at most half used.
+    static std::size_t hash(Cell const& c)
+    {
+        std::uint64_t const h = static_cast<std::uint64_t>(c.x) * 0x9e3779b97f4a7c15ull ^
+                                (static_cast<std::uint64_t>(c.y) + c.exact) * 0xc2b2ae3d27d4eb4full;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    int findSlot(Cell const& c) const  // -1 when the cell has no slot
+    {
+        if (m_slots.empty())
+            return -1;
+        std::size_t const mask = m_slots.size() - 1;
+        for (std::size_t i = hash(c) & mask;; i = (i + 1) & mask) {
+            Slot const& s = m_slots[i];
+            if (!s.used)
+                return -1;
+            if (s.cell == c)
+                return int(i);
+        }
+    }
     int slotFor(Cell const& c);         // makes one when needed
     void grow();
     void rehash(std::size_t slots);
