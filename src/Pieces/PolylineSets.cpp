@@ -58,6 +58,7 @@ bool liesOver(It first, It last, OnChain onChain)
 PointGrid chainGrid(Polyline const& chain)
 {
     PointGrid grid(kChainPoint);
+    grid.reserve(chain.vertices.size());
     for (Point const& p : chain.vertices)
         grid.insert(p, 0);
     return grid;

@@ -116,6 +116,7 @@ void deleteOverPointInSewAndOutline(PolylineMap outline, PolylineMap& sewingLine
     if (!outline.empty())
         border.assign(outline.begin()->second.vertices.begin(), outline.begin()->second.vertices.end());
     PointGrid onBorder(kSamePoint);
+    onBorder.reserve(border.size());
     for (std::size_t i = 0; i < border.size(); ++i)
         onBorder.insert(border[i], int(i));
 
@@ -167,6 +168,7 @@ void deleteOverPointInSewAndinternalline(PolylineMap& sewingLines, PolylineMap& 
     // Internal lines of three or more vertices, by their first vertex (which
     // closing an internal line leaves in place).
     PointGrid byFirst(kSamePoint);
+    byFirst.reserve(internalLines.size());
     for (auto const& kv : internalLines)
         if (kv.second.vertices.size() >= 3)
             byFirst.insert(kv.second.vertices.front(), kv.first);
