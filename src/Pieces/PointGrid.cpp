@@ -3,15 +3,11 @@
 #include "AssertionError.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace ZelSystem {
 namespace DXF {
 
 namespace {
-
-// Cell indices stay well inside the range of int64.
-double const kLargestCellIndex = 4611686018427387904.0;  // 2^62
 
 // Grids are made per piece, most of them for a few dozen positions: the
 // cell table starts small.
@@ -22,51 +18,6 @@ std::size_t const kFewestSlots = 8;
 PointGrid::PointGrid(double tolerance) : m_tolerance(tolerance), m_cell(2.0 * tolerance)
 {
     ZEL_ASSERT(tolerance > 0.0 && std::isfinite(m_cell));
-}
-
-bool PointGrid::axisKey(double v, std::int64_t& key) const
-{
-    double const q = std::floor(v / m_cell);
-    if (std::fabs(q) < kLargestCellIndex) {
-        key = static_cast<std::int64_t>(q);
-        return false;
-    }
-    std::memcpy(&key, &v, sizeof key);
-    return true;
-}
-
-bool PointGrid::axisCells(double v, std::int64_t& key, int& from, int& to) const
-{
-    double const q = v / m_cell;
-    double const k = std::floor(q);
-    if (!(std::fabs(k) < kLargestCellIndex)) {
-        std::memcpy(&key, &v, sizeof key);
-        from = to = 0;
-        return true;
-    }
-    key = static_cast<std::int64_t>(k);
-    // A position within the tolerance lies at most half a cell away, give or
-    // take the rounding of the two quotients.
-    double const margin = std::fabs(q) * 4.5e-16 + 1e-9;
-    if (margin < 0.25) {
-        double const f = q - k;
-        from = f <= 0.5 + margin ? -1 : 0;
-        to = f >= 0.5 - margin ? 1 : 0;
-    } else {
-        from = -1;
-        to = 1;
-    }
-    return false;
-}
-
-bool PointGrid::cellOf(double x, double y, Cell& cell) const
-{
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return false;
-    bool const ex = axisKey(x, cell.x);
-    bool const ey = axisKey(y, cell.y);
-    cell.exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
-    return true;
 }
 
 void PointGrid::grow()

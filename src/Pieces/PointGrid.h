@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ZelSystem {
@@ -111,6 +112,8 @@ private:
     // hold positions within the tolerance of v: only the nearer neighbour.
     bool axisCells(double v, std::int64_t& key, int& from, int& to) const;
     bool cellOf(double x, double y, Cell& cell) const;
+    // Cell indices stay well inside the range of int64.
+    static constexpr double kLargestCellIndex = 4611686018427387904.0;  // 2^62
     // Two multiplications and a fold: cells are small integers, mostly
     // neighbours, and the table is at most half used.
     static std::size_t hash(Cell const& c)
@@ -158,6 +161,51 @@ private:
     int m_small = 0;            // entries of m_smallEntries in use
     SmallEntry m_smallEntries[kSmall] = {};
 };
+
+inline bool PointGrid::axisKey(double v, std::int64_t& key) const
+{
+    double const q = std::floor(v / m_cell);
+    if (std::fabs(q) < kLargestCellIndex) {
+        key = static_cast<std::int64_t>(q);
+        return false;
+    }
+    std::memcpy(&key, &v, sizeof key);
+    return true;
+}
+
+inline bool PointGrid::axisCells(double v, std::int64_t& key, int& from, int& to) const
+{
+    double const q = v / m_cell;
+    double const k = std::floor(q);
+    if (!(std::fabs(k) < kLargestCellIndex)) {
+        std::memcpy(&key, &v, sizeof key);
+        from = to = 0;
+        return true;
+    }
+    key = static_cast<std::int64_t>(k);
+    // A position within the tolerance lies at most half a cell away, give or
+    // take the rounding of the two quotients.
+    double const margin = std::fabs(q) * 4.5e-16 + 1e-9;
+    if (margin < 0.25) {
+        double const f = q - k;
+        from = f <= 0.5 + margin ? -1 : 0;
+        to = f >= 0.5 - margin ? 1 : 0;
+    } else {
+        from = -1;
+        to = 1;
+    }
+    return false;
+}
+
+inline bool PointGrid::cellOf(double x, double y, Cell& cell) const
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return false;
+    bool const ex = axisKey(x, cell.x);
+    bool const ey = axisKey(y, cell.y);
+    cell.exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
+    return true;
+}
 
 template <class F>
 bool PointGrid::visitCell(Cell const& cell, F& f) const
