@@ -1,18 +1,13 @@
 #include "Pieces/PointGrid.h"
 
 #include "AssertionError.h"
-#include "Pieces/CellLevels.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace ZelSystem {
 namespace DXF {
 
 namespace {
-
-// Cell indices stay well inside the range of int64.
-double const kLargestCellIndex = 4611686018427387904.0;  // 2^62
 
 // Grids are made per piece, most of them for a few dozen positions: the
 // cell table starts small.
@@ -25,72 +20,6 @@ PointGrid::PointGrid(double tolerance) : m_tolerance(tolerance), m_cell(2.0 * to
     ZEL_ASSERT(tolerance > 0.0 && std::isfinite(m_cell));
 }
 
-std::size_t PointGrid::hash(Cell const& c)
-{
-    using CellLevels::mixBits;
-    return static_cast<std::size_t>(
-        mixBits(static_cast<std::uint64_t>(c.x) ^ mixBits(static_cast<std::uint64_t>(c.y) + c.exact)));
-}
-
-bool PointGrid::axisKey(double v, std::int64_t& key) const
-{
-    double const q = std::floor(v / m_cell);
-    if (std::fabs(q) < kLargestCellIndex) {
-        key = static_cast<std::int64_t>(q);
-        return false;
-    }
-    std::memcpy(&key, &v, sizeof key);
-    return true;
-}
-
-bool PointGrid::axisCells(double v, std::int64_t& key, int& from, int& to) const
-{
-    double const q = v / m_cell;
-    double const k = std::floor(q);
-    if (!(std::fabs(k) < kLargestCellIndex)) {
-        std::memcpy(&key, &v, sizeof key);
-        from = to = 0;
-        return true;
-    }
-    key = static_cast<std::int64_t>(k);
-    // A position within the tolerance lies at most half a cell away, give or
-    // take the rounding of the two quotients.
-    double const margin = std::fabs(q) * 4.5e-16 + 1e-9;
-    if (margin < 0.25) {
-        double const f = q - k;
-        from = f <= 0.5 + margin ? -1 : 0;
-        to = f >= 0.5 - margin ? 1 : 0;
-    } else {
-        from = -1;
-        to = 1;
-    }
-    return false;
-}
-
-bool PointGrid::cellOf(double x, double y, Cell& cell) const
-{
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return false;
-    bool const ex = axisKey(x, cell.x);
-    bool const ey = axisKey(y, cell.y);
-    cell.exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
-    return true;
-}
-
-int PointGrid::findSlot(Cell const& c) const
-{
-    if (m_slots.empty())
-        return -1;
-    std::size_t const mask = m_slots.size() - 1;
-    for (std::size_t i = hash(c) & mask;; i = (i + 1) & mask) {
-        Slot const& s = m_slots[i];
-        if (!s.used)
-            return -1;
-        if (s.cell == c)
-            return int(i);
-    }
-}
-
 void PointGrid::grow()
 {
     rehash(m_slots.empty() ? kFewestSlots : m_slots.size() * 2);
@@ -98,12 +27,26 @@ void PointGrid::grow()
 
 void PointGrid::reserve(std::size_t positions)
 {
+    if (positions <= std::size_t(kSmall) && !m_table)
+        return;
     std::size_t slots = kFewestSlots;
     while (slots < 2 * positions)
         slots *= 2;
     if (slots > m_slots.size())
         rehash(slots);
     m_nodes.reserve(positions);
+    useTable();
+}
+
+void PointGrid::useTable()
+{
+    if (m_table)
+        return;
+    m_table = true;
+    for (int i = 0; i < m_small; ++i)
+        if (!m_smallEntries[i].removed)
+            insertInTable(m_smallEntries[i].cell, m_smallEntries[i].entry);
+    m_small = 0;
 }
 
 void PointGrid::rehash(std::size_t slots)
@@ -143,6 +86,18 @@ void PointGrid::insert(double x, double y, int id)
     Cell cell;
     if (!cellOf(x, y, cell))
         return;
+    if (!m_table) {
+        if (m_small < kSmall) {
+            m_smallEntries[m_small++] = SmallEntry{cell, Entry{x, y, id}, false};
+            return;
+        }
+        useTable();
+    }
+    insertInTable(cell, Entry{x, y, id});
+}
+
+void PointGrid::insertInTable(Cell const& cell, Entry const& entry)
+{
     Slot& slot = m_slots[std::size_t(slotFor(cell))];
     int n;
     if (m_free >= 0) {
@@ -152,7 +107,7 @@ void PointGrid::insert(double x, double y, int id)
         n = int(m_nodes.size());
         m_nodes.push_back(Node());
     }
-    m_nodes[std::size_t(n)] = Node{Entry{x, y, id}, slot.first};
+    m_nodes[std::size_t(n)] = Node{entry, slot.first};
     slot.first = n;
 }
 
@@ -161,6 +116,16 @@ void PointGrid::remove(double x, double y, int id)
     Cell cell;
     if (!cellOf(x, y, cell))
         return;
+    if (!m_table) {
+        for (int i = m_small - 1; i >= 0; --i) {
+            SmallEntry& e = m_smallEntries[i];
+            if (!e.removed && e.cell == cell && e.entry.id == id && e.entry.x == x && e.entry.y == y) {
+                e.removed = true;
+                return;
+            }
+        }
+        return;
+    }
     int const slot = findSlot(cell);
     if (slot < 0)
         return;
@@ -184,6 +149,8 @@ void PointGrid::clear()
     m_used = 0;
     m_nodes.clear();
     m_free = -1;
+    m_table = false;
+    m_small = 0;
 }
 
 } // namespace DXF

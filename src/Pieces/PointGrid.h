@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ZelSystem {
@@ -91,6 +92,16 @@ private:
         Entry entry;
         int next;
     };
+    // Until more than kSmall positions are filed, they are kept in filing
+    // order in a small array and lookups walk it: most grids hold a few
+    // dozen positions or fewer, where the cell table costs more than it
+    // saves. A removed entry stays in the array, marked.
+    static constexpr int kSmall = 8;
+    struct SmallEntry {
+        Cell cell;
+        Entry entry;
+        bool removed;
+    };
 
     // The key of a coordinate on one axis. Where cells no longer resolve the
     // coordinate (its spacing of doubles exceeds the tolerance many times),
@@ -101,19 +112,44 @@ private:
     // hold positions within the tolerance of v: only the nearer neighbour.
     bool axisCells(double v, std::int64_t& key, int& from, int& to) const;
     bool cellOf(double x, double y, Cell& cell) const;
-    static std::size_t hash(Cell const& c);
-    int findSlot(Cell const& c) const;  // -1 when the cell has no slot
+    // Cell indices stay well inside the range of int64.
+    static constexpr double kLargestCellIndex = 4611686018427387904.0;  // 2^62
+    // Two multiplications and a fold: cells are small integers, mostly
+    // neighbours, and the table is at most half used.
+    static std::size_t hash(Cell const& c)
+    {
+        std::uint64_t const h = static_cast<std::uint64_t>(c.x) * 0x9e3779b97f4a7c15ull ^
+                                (static_cast<std::uint64_t>(c.y) + c.exact) * 0xc2b2ae3d27d4eb4full;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    int findSlot(Cell const& c) const  // -1 when the cell has no slot
+    {
+        if (m_slots.empty())
+            return -1;
+        std::size_t const mask = m_slots.size() - 1;
+        for (std::size_t i = hash(c) & mask;; i = (i + 1) & mask) {
+            Slot const& s = m_slots[i];
+            if (!s.used)
+                return -1;
+            if (s.cell == c)
+                return int(i);
+        }
+    }
     int slotFor(Cell const& c);         // makes one when needed
     void grow();
     void rehash(std::size_t slots);
-    // Calls f(entry) for the entries of the slot's cell until f returns true;
-    // returns whether it did.
+    void insertInTable(Cell const& cell, Entry const& entry);
+    // Moves the small array's entries into the cell table, in filing order.
+    void useTable();
+    bool empty() const { return m_table ? m_used == 0 : m_small == 0; }
+    // Calls f(entry) for the entries of the cell, the last filed first, until
+    // f returns true; returns whether it did.
     template <class F>
-    bool visitSlot(int slot, F& f) const;
-    // Calls g(slot) for the slots of the cells visitNear looks at, until g
-    // returns true; returns whether it did.
+    bool visitCell(Cell const& cell, F& f) const;
+    // Calls g(cell) for the cells visitNear looks at, until g returns true;
+    // returns whether it did.
     template <class G>
-    bool visitSlotsNear(double x, double y, G&& g) const;
+    bool visitCellsNear(double x, double y, G&& g) const;
 
     double m_tolerance;
     double m_cell;
@@ -121,11 +157,70 @@ private:
     std::size_t m_used = 0;
     std::vector<Node> m_nodes;
     int m_free = -1;            // removed nodes, for reuse
+    bool m_table = false;       // whether the cell table is in use
+    int m_small = 0;            // entries of m_smallEntries in use
+    SmallEntry m_smallEntries[kSmall] = {};
 };
 
-template <class F>
-bool PointGrid::visitSlot(int slot, F& f) const
+inline bool PointGrid::axisKey(double v, std::int64_t& key) const
 {
+    double const q = std::floor(v / m_cell);
+    if (std::fabs(q) < kLargestCellIndex) {
+        key = static_cast<std::int64_t>(q);
+        return false;
+    }
+    std::memcpy(&key, &v, sizeof key);
+    return true;
+}
+
+inline bool PointGrid::axisCells(double v, std::int64_t& key, int& from, int& to) const
+{
+    double const q = v / m_cell;
+    double const k = std::floor(q);
+    if (!(std::fabs(k) < kLargestCellIndex)) {
+        std::memcpy(&key, &v, sizeof key);
+        from = to = 0;
+        return true;
+    }
+    key = static_cast<std::int64_t>(k);
+    // A position within the tolerance lies at most half a cell away, give or
+    // take the rounding of the two quotients.
+    double const margin = std::fabs(q) * 4.5e-16 + 1e-9;
+    if (margin < 0.25) {
+        double const f = q - k;
+        from = f <= 0.5 + margin ? -1 : 0;
+        to = f >= 0.5 - margin ? 1 : 0;
+    } else {
+        from = -1;
+        to = 1;
+    }
+    return false;
+}
+
+inline bool PointGrid::cellOf(double x, double y, Cell& cell) const
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return false;
+    bool const ex = axisKey(x, cell.x);
+    bool const ey = axisKey(y, cell.y);
+    cell.exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
+    return true;
+}
+
+template <class F>
+bool PointGrid::visitCell(Cell const& cell, F& f) const
+{
+    if (!m_table) {
+        for (int i = m_small - 1; i >= 0; --i) {
+            SmallEntry const& e = m_smallEntries[i];
+            if (!e.removed && e.cell == cell && f(e.entry))
+                return true;
+        }
+        return false;
+    }
+    int const slot = findSlot(cell);
+    if (slot < 0)
+        return false;
     for (int n = m_slots[std::size_t(slot)].first; n >= 0; n = m_nodes[std::size_t(n)].next)
         if (f(m_nodes[std::size_t(n)].entry))
             return true;
@@ -133,48 +228,44 @@ bool PointGrid::visitSlot(int slot, F& f) const
 }
 
 template <class G>
-bool PointGrid::visitSlotsNear(double x, double y, G&& g) const
+bool PointGrid::visitCellsNear(double x, double y, G&& g) const
 {
-    if (m_used == 0 || !std::isfinite(x) || !std::isfinite(y))
+    if (empty() || !std::isfinite(x) || !std::isfinite(y))
         return false;
     std::int64_t kx, ky;
     int fromX, toX, fromY, toY;
     bool const ex = axisCells(x, kx, fromX, toX);
     bool const ey = axisCells(y, ky, fromY, toY);
     unsigned char const exact = static_cast<unsigned char>((ex ? 1 : 0) | (ey ? 2 : 0));
-    for (int i = fromX; i <= toX; ++i) {
-        for (int j = fromY; j <= toY; ++j) {
-            int const slot = findSlot(Cell{kx + i, ky + j, exact});
-            if (slot >= 0 && g(slot))
+    for (int i = fromX; i <= toX; ++i)
+        for (int j = fromY; j <= toY; ++j)
+            if (g(Cell{kx + i, ky + j, exact}))
                 return true;
-        }
-    }
     return false;
 }
 
 template <class F>
 bool PointGrid::visitNear(double x, double y, F&& f) const
 {
-    return visitSlotsNear(x, y, [&](int slot) { return visitSlot(slot, f); });
+    return visitCellsNear(x, y, [&](Cell const& cell) { return visitCell(cell, f); });
 }
 
 template <class F>
 bool PointGrid::visitCellOf(double x, double y, F&& f) const
 {
-    if (m_used == 0 || !std::isfinite(x) || !std::isfinite(y))
+    if (empty() || !std::isfinite(x) || !std::isfinite(y))
         return false;
     Cell cell;
     if (!cellOf(x, y, cell))
         return false;
-    int const slot = findSlot(cell);
-    return slot >= 0 && visitSlot(slot, f);
+    return visitCell(cell, f);
 }
 
 template <class F>
 void PointGrid::visitCells(double x, double y, F&& f) const
 {
-    visitSlotsNear(x, y, [&](int slot) {
-        visitSlot(slot, f);
+    visitCellsNear(x, y, [&](Cell const& cell) {
+        visitCell(cell, f);
         return false;
     });
 }

@@ -4,7 +4,6 @@
 #include "Pieces/LineGeometry.h"
 #include "Pieces/PointGrid.h"
 
-#include <deque>
 #include <iterator>
 #include <utility>
 
@@ -58,6 +57,7 @@ bool liesOver(It first, It last, OnChain onChain)
 PointGrid chainGrid(Polyline const& chain)
 {
     PointGrid grid(kChainPoint);
+    grid.reserve(chain.vertices.size());
     for (Point const& p : chain.vertices)
         grid.insert(p, 0);
     return grid;
@@ -83,15 +83,17 @@ public:
     }
     bool holds(Point const& p) const { return m_grid.hasWithin(p); }
 
-    std::list<Point> vertices() const
+    // The vertices in chain order; the chain is left empty.
+    std::list<Point> take()
     {
         if (m_reversed)
-            return std::list<Point>(m_points.rbegin(), m_points.rend());
-        return std::list<Point>(m_points.begin(), m_points.end());
+            m_points.reverse();
+        m_reversed = false;
+        return std::move(m_points);
     }
 
 private:
-    std::deque<Point> m_points;
+    std::list<Point> m_points;
     bool m_reversed = false;
     PointGrid m_grid;
 };
@@ -248,6 +250,7 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
     // The entries in key order; those without vertices add nothing.
     std::vector<Entry> entries;
     entries.reserve(map.size());
+    std::size_t vertices = 0;
     for (auto const& kv : map) {
         std::list<Point> const& v = kv.second.vertices;
         if (v.empty())
@@ -256,6 +259,7 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
         if (v.size() >= 2 && coincide(v.front(), v.back()))
             --e.count;
         entries.push_back(e);
+        vertices += e.count;
     }
 
     // The next entry is the first remaining one in key order that meets an
@@ -266,7 +270,7 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
     std::size_t firstLeft = 0;
     PointGrid ends(kChainPoint);
     bool filed = false;
-    Chain chain(entries.size() + 1);
+    Chain chain(vertices);
     for (std::size_t left = entries.size(); left > 0; --left) {
         while (taken[firstLeft])
             ++firstLeft;
@@ -304,7 +308,7 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
         joinCandidate(chain, e);
     }
 
-    result.vertices = chain.vertices();
+    result.vertices = chain.take();
     if (result.vertices.size() >= 2 && coincide(result.vertices.front(), result.vertices.back()))
         result.vertices.pop_back();
     std::vector<Polyline> out;

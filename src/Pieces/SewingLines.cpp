@@ -112,12 +112,15 @@ void resetLine(PolylineMap& lines, std::map<int, std::vector<int>> touches)
 
 void deleteOverPointInSewAndOutline(PolylineMap outline, PolylineMap& sewingLines)
 {
-    std::vector<Point> border;
-    if (!outline.empty())
-        border.assign(outline.begin()->second.vertices.begin(), outline.begin()->second.vertices.end());
+    // The outline's vertices by their position along it.
     PointGrid onBorder(kSamePoint);
-    for (std::size_t i = 0; i < border.size(); ++i)
-        onBorder.insert(border[i], int(i));
+    if (!outline.empty()) {
+        std::list<Point> const& border = outline.begin()->second.vertices;
+        onBorder.reserve(border.size());
+        int i = 0;
+        for (Point const& p : border)
+            onBorder.insert(p, i++);
+    }
 
     // Per sewing line: its touching positions and, for each, the outline
     // positions it lies on (increasing).
@@ -167,6 +170,7 @@ void deleteOverPointInSewAndinternalline(PolylineMap& sewingLines, PolylineMap& 
     // Internal lines of three or more vertices, by their first vertex (which
     // closing an internal line leaves in place).
     PointGrid byFirst(kSamePoint);
+    byFirst.reserve(internalLines.size());
     for (auto const& kv : internalLines)
         if (kv.second.vertices.size() >= 3)
             byFirst.insert(kv.second.vertices.front(), kv.first);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace ZelSystem {
@@ -271,7 +272,7 @@ void sewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, doubl
     Polyline& chain = chains.front();
     chain.vertices.push_back(chain.vertices.front());
     outline.clear();
-    outline[chain.index] = chain;
+    outline[chain.index] = std::move(chain);
 
     connectLine(sewingLines);
     deleteOverPointInSewAndOutline(outline, sewingLines);
