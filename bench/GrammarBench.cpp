@@ -6,6 +6,7 @@
 //        GrammarBench --read FILE [RUNS]
 // With OUT.dxf the generated file is only written there. With --read the
 // runs parse and collect FILE, read into memory first (any DXF file).
+#include "DxfWriter.h"
 #include "DXFGrammar.h"
 #include "BasicProcessor.h"
 
@@ -30,8 +31,7 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-struct Generator {
-    std::string out;
+struct Generator : DxfWriter {
     unsigned seed = 12345;
 
     double coordinate()
@@ -39,20 +39,6 @@ struct Generator {
         seed = seed * 1103515245u + 12345u;
         return double(seed % 2000000u) / 1000.0 - 1000.0;
     }
-    void group(char const* code, std::string const& value)
-    {
-        out += code;
-        out += '\n';
-        out += value;
-        out += '\n';
-    }
-    void real(char const* code, double v)
-    {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.4f", v);
-        group(code, buffer);
-    }
-    void entity(char const* name) { group("  0", name); }
 
     void block(int n)
     {
@@ -105,29 +91,7 @@ struct Generator {
 
     int generate(std::size_t bytes)
     {
-        entity("SECTION");
-        group("  2", "HEADER");
-        group("  9", "$ACADVER");
-        group("  1", "AC1009");
-        entity("ENDSEC");
-        entity("SECTION");
-        group("  2", "BLOCKS");
-        int blocks = 0;
-        while (out.size() < bytes)
-            block(blocks++);
-        entity("ENDSEC");
-        entity("SECTION");
-        group("  2", "ENTITIES");
-        for (int n = 0; n < blocks; ++n) {
-            entity("INSERT");
-            group("  8", "1");
-            group("  2", "PIECE" + std::to_string(n));
-            real(" 10", 0.0);
-            real(" 20", 0.0);
-        }
-        entity("ENDSEC");
-        out += "  0\nEOF\n";
-        return blocks;
+        return DxfWriter::generate(bytes, [this](int n) { block(n); });
     }
 };
 

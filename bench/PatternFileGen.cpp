@@ -5,6 +5,8 @@
 // internal lines, a sewing line, a grain line and texts.
 //
 // Usage: PatternFileGen MEGABYTES OUT.dxf
+#include "DxfWriter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,24 +20,7 @@ struct XY {
     double y;
 };
 
-struct Generator {
-    std::string out;
-
-    void group(char const* code, std::string const& value)
-    {
-        out += code;
-        out += '\n';
-        out += value;
-        out += '\n';
-    }
-    void real(char const* code, double v)
-    {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.4f", v);
-        group(code, buffer);
-    }
-    void entity(char const* name) { group("  0", name); }
-
+struct Generator : DxfWriter {
     void vertex(char const* layer, XY p)
     {
         entity("VERTEX");
@@ -143,29 +128,7 @@ struct Generator {
 
     int generate(std::size_t bytes)
     {
-        entity("SECTION");
-        group("  2", "HEADER");
-        group("  9", "$ACADVER");
-        group("  1", "AC1009");
-        entity("ENDSEC");
-        entity("SECTION");
-        group("  2", "BLOCKS");
-        int blocks = 0;
-        while (out.size() < bytes)
-            block(blocks++);
-        entity("ENDSEC");
-        entity("SECTION");
-        group("  2", "ENTITIES");
-        for (int n = 0; n < blocks; ++n) {
-            entity("INSERT");
-            group("  8", "1");
-            group("  2", "PIECE" + std::to_string(n));
-            real(" 10", 0.0);
-            real(" 20", 0.0);
-        }
-        entity("ENDSEC");
-        out += "  0\nEOF\n";
-        return blocks;
+        return DxfWriter::generate(bytes, [this](int n) { block(n); });
     }
 };
 
