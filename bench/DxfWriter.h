@@ -22,6 +22,16 @@ struct DxfWriter {
         group(code, buffer);
     }
     void entity(char const* name) { group("  0", name); }
+    // BLOCK PIECEn on layer 1 at the origin.
+    void beginBlock(int n)
+    {
+        entity("BLOCK");
+        group("  8", "1");
+        group("  2", "PIECE" + std::to_string(n));
+        group(" 70", "0");
+        real(" 10", 0.0);
+        real(" 20", 0.0);
+    }
 
     // A header, blocks written by block(n) until the text reaches bytes,
     // an INSERT of each block; the number of blocks.

@@ -42,12 +42,7 @@ struct Generator : DxfWriter {
 
     void block(int n)
     {
-        entity("BLOCK");
-        group("  8", "1");
-        group("  2", "PIECE" + std::to_string(n));
-        group(" 70", "0");
-        real(" 10", 0.0);
-        real(" 20", 0.0);
+        beginBlock(n);
         for (int p = 0; p < 4; ++p) {
             entity("POLYLINE");
             group("  8", p == 0 ? "1" : "8");

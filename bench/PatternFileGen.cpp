@@ -91,12 +91,7 @@ struct Generator : DxfWriter {
         double const w = 30.0 + (n % 17), h = 40.0 + (n % 23);
         std::vector<XY> const v = outline(w, h);
         std::size_t const count = v.size();  // 60
-        entity("BLOCK");
-        group("  8", "1");
-        group("  2", "PIECE" + std::to_string(n));
-        group(" 70", "0");
-        real(" 10", 0.0);
-        real(" 20", 0.0);
+        beginBlock(n);
         text("1", XY{w / 3, h / 2}, "Piece Name: PIECE" + std::to_string(n));
         text("1", XY{w / 3, h / 2 - 1}, "SIZE: " + std::to_string(34 + 2 * (n % 8)));
         text("2", XY{w / 3, h / 2 - 2}, "CATEGORY: BODY");
