@@ -86,19 +86,10 @@ private:
     template <class F>
     void visitSpans(Point const& p, F& f) const
     {
-        struct At {
-            bool ok;
-            std::int64_t x, y;
-        };
-        std::vector<At> at(m_levels.size());
-        for (std::size_t i = 0; i < m_levels.size(); ++i)
-            at[i].ok = CellLevels::cellIndex(p.x, m_levels[i], at[i].x) &&
-                       CellLevels::cellIndex(p.y, m_levels[i], at[i].y);
         for (Span const& s : m_spans) {
-            std::size_t const i = std::size_t(
-                std::find(m_levels.begin(), m_levels.end(), s.level) - m_levels.begin());
-            At const& a = at[i];
-            if (a.ok && a.x >= s.x0 && a.x <= s.x1 && a.y >= s.y0 && a.y <= s.y1)
+            std::int64_t ix, iy;
+            if (CellLevels::cellIndex(p.x, s.level, ix) && CellLevels::cellIndex(p.y, s.level, iy) && ix >= s.x0 &&
+                ix <= s.x1 && iy >= s.y0 && iy <= s.y1)
                 f(s.id);
         }
     }
