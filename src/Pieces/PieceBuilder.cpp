@@ -113,11 +113,13 @@ void buildPiece(Document& document, RuleTable& rules, DxfPieces& record, std::ve
             deleteOverPointInSewAndinternalline(record.sewingLines, record.internalLines);
             internal = convertToContourList(noOutline, std::move(record.internalLines), rules, false);
         }
-        sewPointToBorderPoint(record.outline, record.sewingLines, tolerance, false);
+        sewPointToBorderPoint(record.outline, std::move(chained), record.sewingLines, tolerance, false);
         share.report(0.125 * share.step);
-        ContourHandle const outer = convertToContour(record.outline, rules);
+        ContourHandle const outer = convertToContour(resetPolyline(record.outline), rules);
         share.report(share.step / 6);
-        ContourList sewing = convertToContourList(record.outline, std::move(record.sewingLines), rules, true);
+        // The last use of the outline: it orients the sewing lines.
+        ContourList sewing =
+            convertToContourList(std::move(record.outline), std::move(record.sewingLines), rules, true);
         share.report(0.25 * share.step);
         chooseSewingContour(sewing, internal);
         if (sewing.empty())

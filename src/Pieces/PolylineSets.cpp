@@ -244,7 +244,9 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
     if (map.size() == 1) {
         result = map.begin()->second;
         checkPolyline(result, true);
-        return std::vector<Polyline>(1, result);
+        std::vector<Polyline> out;
+        out.push_back(std::move(result));
+        return out;
     }
 
     // The entries in key order; those without vertices add nothing.

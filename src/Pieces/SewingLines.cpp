@@ -112,6 +112,11 @@ void resetLine(PolylineMap& lines, std::map<int, std::vector<int>> touches)
 
 void deleteOverPointInSewAndOutline(PolylineMap outline, PolylineMap& sewingLines)
 {
+    dropOutlineOverlaps(outline, sewingLines);
+}
+
+void dropOutlineOverlaps(PolylineMap const& outline, PolylineMap& sewingLines)
+{
     // The outline's vertices by their position along it.
     PointGrid onBorder(kSamePoint);
     if (!outline.empty()) {

@@ -32,6 +32,8 @@ void connectLine(PolylineMap& lines);
 // neighbours in the outline); a chord between two touching vertices stays.
 // Lines of fewer than three vertices are never cut. See resetLine.
 void deleteOverPointInSewAndOutline(PolylineMap outline, PolylineMap& sewingLines);
+// The same, reading the outline where it is.
+void dropOutlineOverlaps(PolylineMap const& outline, PolylineMap& sewingLines);
 
 // Cuts each line at its touching positions (touches: key -> increasing
 // 0-based vertex positions) and rejoins the pieces with connectLine:

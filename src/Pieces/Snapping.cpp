@@ -265,9 +265,14 @@ void multiSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, 
 
 void sewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, double tolerance, bool closeOne)
 {
+    sewPointToBorderPoint(outline, resetPolyline(outline), sewingLines, tolerance, closeOne);
+}
+
+void sewPointToBorderPoint(PolylineMap& outline, std::vector<Polyline> chains, PolylineMap& sewingLines,
+                           double tolerance, bool closeOne)
+{
     char const* const signature = "void ZelSystem::DXF::sewPointToBorderPoint(ZelSystem::DXF::PolylineMap&, "
                                   "ZelSystem::DXF::PolylineMap&, double, bool)";
-    std::vector<Polyline> chains = resetPolyline(outline);
     ZEL_ASSERT_AS(chains.size() == 1 && !chains.front().vertices.empty(), signature);
     Polyline& chain = chains.front();
     chain.vertices.push_back(chain.vertices.front());
@@ -275,7 +280,7 @@ void sewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, doubl
     outline[chain.index] = std::move(chain);
 
     connectLine(sewingLines);
-    deleteOverPointInSewAndOutline(outline, sewingLines);
+    dropOutlineOverlaps(outline, sewingLines);
 
     if (closeOne && sewingLines.size() == 1) {
         std::list<Point>& v = sewingLines.begin()->second.vertices;

@@ -5,6 +5,8 @@
 // vertex a corner.
 #include "Pieces/DxfPieces.h"
 
+#include <vector>
+
 namespace ZelSystem {
 namespace DXF {
 
@@ -26,6 +28,9 @@ struct sewPTobordP {
 // Throws AssertionError, both sets unchanged, when the outline does not
 // chain into one polyline (from resetPolyline) or has no vertex.
 void sewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, double tolerance, bool closeOne);
+// The same with the outline chained already: chains is resetPolyline(outline).
+void sewPointToBorderPoint(PolylineMap& outline, std::vector<Polyline> chains, PolylineMap& sewingLines,
+                           double tolerance, bool closeOne);
 
 // Snaps and extends the ends of the set's first sewing line.
 void oneSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, double tolerance);
