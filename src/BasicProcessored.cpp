@@ -1,6 +1,7 @@
 #include "BasicProcessored.h"
 
 #include "ImportMessages.h"
+#include "TextDecoding.h"
 
 #include "TrelDB/Document.h"
 #include "TrelDB/PieceEditor.h"
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTextCodec>
+#include <cstring>
 
 namespace ZelSystem {
 namespace DXF {
@@ -21,7 +23,7 @@ char const kSettingsKey[] = "basic_import_options";
 QString decodeCompat(std::string const& text)
 {
     QTextCodec* codec = ZelApplication::instance()->codecForCompat();
-    return codec ? codec->toUnicode(text.c_str()) : QString::fromLatin1(text.c_str());
+    return decodeText(codec, text.c_str(), int(std::strlen(text.c_str())));
 }
 
 bool hasContour(Block const& block)

@@ -4,6 +4,7 @@
 #include "ImportMessages.h"
 #include "Nester/BlockData.h"
 #include "Nester/NesterNumbers.h"
+#include "TextDecoding.h"
 
 #include "TrelDB/Document.h"
 #include "TrelDB/marker/CDbGrPolysObject.h"
@@ -75,8 +76,7 @@ constexpr int kLogLevel = 2;
 
 QString decodeWith(QTextCodec* codec, std::string const& text)
 {
-    QByteArray const bytes(text.data(), int(text.size()));
-    return codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
+    return decodeText(codec, text.data(), int(text.size()));
 }
 
 // A non-empty value read as a number; an empty one keeps the field.

@@ -5,6 +5,7 @@
 #include "ImportMessages.h"
 #include "Pattern/PolylineSetIndex.h"
 #include "Pieces/PieceBuilder.h"
+#include "TextDecoding.h"
 
 #include "ZelCore/ZelApplication.h"
 
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QTextCodec>
 #include <cmath>
+#include <cstring>
 
 namespace ZelSystem {
 namespace DXF {
@@ -184,7 +186,7 @@ void PatternProcessor::onEndBlock(ParseState const& state)
 
 QString PatternProcessor::decode(std::string const& text) const
 {
-    return codec ? codec->toUnicode(text.c_str()) : QString::fromLatin1(text.c_str());
+    return decodeText(codec, text.c_str(), int(std::strlen(text.c_str())));
 }
 
 std::string PatternProcessor::dealText(Block const& block, DxfPieces& piece) const

@@ -7,12 +7,14 @@
 #include "Pieces/PolylineSets.h"
 #include "Pieces/SewingLines.h"
 #include "Pieces/Snapping.h"
+#include "TextDecoding.h"
 #include "TrelDB/PieceEditor.h"
 #include "ZelCore/ZelApplication.h"
 
 #include <QTextCodec>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -163,7 +165,7 @@ void addPieces(Document& document, RuleTable& rules, std::vector<DxfPieces> piec
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         Share const share{10.0 + 90.0 * double(i) / n, 90.0 / n, 10.0 + 90.0 * double(i + 1) / n};
         DxfPieces record = std::move(pieces[i]);
-        QString const name = codec->toUnicode(record.name.c_str());
+        QString const name = decodeText(codec, record.name.c_str(), int(std::strlen(record.name.c_str())));
         std::vector<Polyline> chained;
         if (!outlineChains(record.outline, chained)) {
             warnLeftOut(name);
