@@ -61,11 +61,10 @@ public:
     bool visitWithin(Point const& p, F&& f) const
     {
         double const t = m_tolerance;
-        return visitNear(p.x, p.y, [&](Entry const& e) {
-            if (std::abs(e.x - p.x) <= t && std::abs(e.y - p.y) <= t)
-                return f(e);
-            return false;
-        });
+        auto const within = [&](Entry const& e) { return std::abs(e.x - p.x) <= t && std::abs(e.y - p.y) <= t; };
+        if (!m_table && !anySmall(within))
+            return false;  // most lookups among a few entries find none
+        return visitNear(p.x, p.y, [&](Entry const& e) { return within(e) && f(e); });
     }
 
     // Whether some filed position lies within the tolerance of p.
@@ -142,6 +141,15 @@ private:
     // Moves the small array's entries into the cell table, in filing order.
     void useTable();
     bool empty() const { return m_table ? m_used == 0 : m_small == 0; }
+    // Whether test holds for an entry of the small array.
+    template <class T>
+    bool anySmall(T const& test) const
+    {
+        for (int i = 0; i < m_small; ++i)
+            if (!m_smallEntries[i].removed && test(m_smallEntries[i].entry))
+                return true;
+        return false;
+    }
     // Calls f(entry) for the entries of the cell, the last filed first, until
     // f returns true; returns whether it did.
     template <class F>
