@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace ZelSystem {
 namespace DXF {
@@ -27,11 +28,24 @@ inline int levelFor(double extent, double maxAbs)
     return std::min(level, 1023);
 }
 
+// v times 2^e, as std::ldexp gives it: where 2^e is a normal double, one
+// multiplication by it rounds the same, without the call.
+inline double timesPowerOfTwo(double v, int e)
+{
+    if (e > -1023 && e < 1024) {
+        std::uint64_t const bits = std::uint64_t(1023 + e) << 52;
+        double f;
+        std::memcpy(&f, &bits, sizeof f);
+        return v * f;
+    }
+    return std::ldexp(v, e);
+}
+
 // The index of the cell that holds v on one axis; false when v lies beyond
 // the cells of this level (it is then far from everything filed there).
 inline bool cellIndex(double v, int level, std::int64_t& index)
 {
-    double const q = std::floor(std::ldexp(v, -level));
+    double const q = std::floor(timesPowerOfTwo(v, -level));
     if (!(std::fabs(q) < 4611686018427387904.0))  // 2^62
         return false;
     index = static_cast<std::int64_t>(q);
