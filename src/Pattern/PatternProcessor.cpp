@@ -214,6 +214,10 @@ std::string PatternProcessor::dealText(Block const& block, DxfPieces& piece) con
 std::vector<DxfPieces> PatternProcessor::collectPieces()
 {
     std::vector<DxfPieces> pieces;
+    std::size_t blocks = 0;
+    for (Section const& section : sections)
+        blocks += section.blocks.size();
+    pieces.reserve(blocks);
     for (auto& kv : lineNotches)
         for (Point& p : kv.second)
             p *= unitScale;
@@ -230,7 +234,13 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
             dealPolyline(block, sets);
             piece.name = block.name;
             piece.size = size;
-            piece.punchHoles = block.punchHoles;
+            piece.punchHoles = std::move(block.punchHoles);
+            // What the record took, or copied, the tree holds no more.
+            block.punchHoles.clear();
+            block.lines.clear();
+            block.points.clear();
+            block.polylines.clear();
+            block.texts.clear();
             if (!piece.outline.empty())
                 pieces.push_back(std::move(piece));
         }

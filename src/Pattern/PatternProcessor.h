@@ -34,7 +34,9 @@ public:
     void onEndBlock(ParseState const& state) override;
 
     // Scales the collected tree to centimetres and sorts each block into a
-    // piece record; blocks without a cut line give none. Once per import.
+    // piece record; blocks without a cut line give none. A block keeps only
+    // its name and place: its entities are in the record or gone. Once per
+    // import.
     std::vector<DxfPieces> collectPieces();
 
     // The snapping tolerance the build hands to the piece builder: the
