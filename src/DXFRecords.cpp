@@ -6,6 +6,12 @@
 namespace ZelSystem {
 namespace DXF {
 
+std::vector<Point2D> const& OffsetList::none()
+{
+    static std::vector<Point2D> const empty;
+    return empty;
+}
+
 Point& Point::operator*=(double s)
 {
     x *= s;
