@@ -171,7 +171,9 @@ std::vector<std::vector<Polyline>> chainLineSet(PolylineMap& map)
     return out;
 }
 
-bool vectorDire(std::vector<Polyline> chain)
+bool vectorDire(std::vector<Polyline> chain) { return turnsLeft(chain); }
+
+bool turnsLeft(std::vector<Polyline> const& chain)
 {
     if (chain.empty() || chain.front().vertices.empty())
         return false;
@@ -189,7 +191,7 @@ void revertSewingLine(PolylineMap outline, std::vector<std::vector<Polyline>>& c
     if (chains.size() != 1)
         return;
     bool const reference = vectorDire(resetPolyline(outline));
-    if (vectorDire(chains.front()) != reference)
+    if (turnsLeft(chains.front()) != reference)
         for (std::vector<Polyline>& chain : chains)
             for (Polyline& p : chain)
                 p.vertices.reverse();

@@ -244,7 +244,7 @@ std::list<ContourHandle> convertToContourList(PolylineMap outline, PolylineMap l
     std::list<ContourHandle> result;
     std::vector<std::vector<Polyline>> chains = chainLineSet(lines);
     if (sewing)
-        revertSewingLine(outline, chains);
+        revertSewingLine(std::move(outline), chains);
     else
         changeLineEndPointType(chains);
     changeTypePointOfIntersection(chains);

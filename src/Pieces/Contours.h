@@ -84,6 +84,8 @@ void revertSewingLine(PolylineMap outline, std::vector<std::vector<Polyline>>& c
 // shoelace sum); false without a polyline, for a zero area and for a sum
 // that is not a number.
 bool vectorDire(std::vector<Polyline> chain);
+// The same, reading the chain where it is.
+bool turnsLeft(std::vector<Polyline> const& chain);
 
 // The last vertex of each chain: a curve point becomes a corner (kind 1).
 void changeLineEndPointType(std::vector<std::vector<Polyline>>& chains);
