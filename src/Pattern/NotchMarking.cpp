@@ -4,6 +4,7 @@
 #include "Pieces/PointGrid.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -16,7 +17,7 @@ namespace DXF {
 
 namespace {
 
-int const kLevels = 1023 + 1074 + 1;
+std::size_t const kLevels = 1023 + 1074 + 1;
 
 // Segments filed in cells at least as wide as they are (grown by the
 // tolerance), so the segments near a point are found by its cell at each
@@ -25,7 +26,7 @@ class SegmentCells {
 public:
     // Unhashed, the cells of each segment are kept as ranges and every
     // visit looks at all of them: cheaper for the few visits of most blocks.
-    SegmentCells(double tolerance, bool hashed) : m_tolerance(tolerance), m_hashed(hashed), m_used(kLevels, 0) {}
+    SegmentCells(double tolerance, bool hashed) : m_tolerance(tolerance), m_hashed(hashed) {}
 
     void add(Point const& a, Point const& b, int id)
     {
@@ -45,8 +46,8 @@ public:
             for (std::int64_t ix = ix0; ix <= ix1; ++ix)
                 for (std::int64_t iy = iy0; iy <= iy1; ++iy)
                     m_cells[Key{level, ix, iy}].push_back(id);
-        if (!m_used[std::size_t(level + 1074)]) {
-            m_used[std::size_t(level + 1074)] = 1;
+        if (!m_used.test(std::size_t(level + 1074))) {
+            m_used.set(std::size_t(level + 1074));
             m_levels.push_back(level);
         }
     }
@@ -113,7 +114,7 @@ private:
     bool m_hashed;
     std::unordered_map<Key, std::vector<int>, KeyHash> m_cells;
     std::vector<Span> m_spans;
-    std::vector<char> m_used;
+    std::bitset<kLevels> m_used;
     std::vector<int> m_levels;
 };
 

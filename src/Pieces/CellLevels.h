@@ -11,20 +11,34 @@ namespace ZelSystem {
 namespace DXF {
 namespace CellLevels {
 
+// The exponent std::frexp gives a finite v (v = m 2^e, 0.5 <= |m| < 1; 0
+// for zero), read off its bits.
+inline int frexpExponent(double v)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    int const biased = int(bits >> 52 & 0x7ff);
+    if (biased != 0)
+        return biased - 1022;
+    std::uint64_t const mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    if (mantissa == 0)
+        return 0;
+    int top = 51;  // the highest bit set: the value lies in [2^(top-1074), 2^(top-1073))
+    while (!(mantissa >> top & 1))
+        --top;
+    return top - 1073;
+}
+
 // The level whose cells are at least `extent` wide and still resolve
 // coordinates as large as maxAbs (cell indices below 2^50).
 inline int levelFor(double extent, double maxAbs)
 {
     int level = -1074;
-    int e = 0;
     if (!std::isfinite(extent) || !std::isfinite(maxAbs))
         return 1023;
-    if (extent > 0.0) {
-        std::frexp(extent, &e);  // extent < 2^e
-        level = std::max(level, e);
-    }
-    std::frexp(maxAbs, &e);
-    level = std::max(level, e - 50);
+    if (extent > 0.0)
+        level = std::max(level, frexpExponent(extent));  // extent < 2^e
+    level = std::max(level, frexpExponent(maxAbs) - 50);
     return std::min(level, 1023);
 }
 
