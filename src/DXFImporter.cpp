@@ -2,6 +2,7 @@
 
 #include "BasicProcessored.h"
 #include "DXFGrammar.h"
+#include "DeviceText.h"
 #include "BasicProcessor.h"
 #include "ImportMessages.h"
 #include "Nester/NesterProcessor.h"
@@ -9,7 +10,6 @@
 #include "Pattern/TIIPProcessor.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIODevice>
@@ -153,10 +153,10 @@ bool DXFImporter::importDocument(Document& document, QIODevice* device, QString 
         {
             // Grammar and text go before the build: the tree holds copies.
             DXF::Grammar grammar(m_processor.get());
-            QByteArray const buffer = device->readAll();
-            char const* first = buffer.constData();
+            DXF::DeviceText const buffer(*device);
+            char const* first = buffer.data();
             // The text ends at the first NUL byte.
-            void const* nul = std::memchr(first, '\0', std::size_t(buffer.size()));
+            void const* nul = std::memchr(first, '\0', buffer.size());
             char const* last = nul ? static_cast<char const*>(nul) : first + buffer.size();
             parsed = grammar.parse(first, last);
             if (!parsed.matched || !parsed.complete)
