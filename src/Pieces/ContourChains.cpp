@@ -190,8 +190,14 @@ void revertSewingLine(PolylineMap outline, std::vector<std::vector<Polyline>>& c
 {
     if (chains.size() != 1)
         return;
-    bool const reference = vectorDire(resetPolyline(outline));
-    if (turnsLeft(chains.front()) != reference)
+    turnSewingLines(vectorDire(resetPolyline(outline)), chains);
+}
+
+void turnSewingLines(bool outlineTurnsLeft, std::vector<std::vector<Polyline>>& chains)
+{
+    if (chains.size() != 1)
+        return;
+    if (turnsLeft(chains.front()) != outlineTurnsLeft)
         for (std::vector<Polyline>& chain : chains)
             for (Polyline& p : chain)
                 p.vertices.reverse();

@@ -223,6 +223,22 @@ void walkLine(ZelContour& contour, std::list<Point> const& vertices, RuleTable& 
     addCurves(contour, w.curves);
 }
 
+// The contours of line chains: curve points where chains meet become
+// corners, then each chain is graded and walked.
+std::list<ContourHandle> lineContours(std::vector<std::vector<Polyline>>& chains, RuleTable& rules)
+{
+    std::list<ContourHandle> result;
+    changeTypePointOfIntersection(chains);
+    for (std::vector<Polyline>& chain : chains) {
+        setPointGrand(rules, chain);
+        ContourHandle contour(new ZelContour);
+        for (Polyline const& p : chain)
+            walkLine(*contour, p.vertices, rules);
+        result.push_back(contour);
+    }
+    return result;
+}
+
 } // namespace
 
 ContourHandle convertToContour(PolylineMap outline, RuleTable& rules)
@@ -241,22 +257,19 @@ ContourHandle convertToContour(std::vector<Polyline> chains, RuleTable& rules)
 
 std::list<ContourHandle> convertToContourList(PolylineMap outline, PolylineMap lines, RuleTable& rules, bool sewing)
 {
-    std::list<ContourHandle> result;
     std::vector<std::vector<Polyline>> chains = chainLineSet(lines);
     if (sewing)
         revertSewingLine(std::move(outline), chains);
     else
         changeLineEndPointType(chains);
-    changeTypePointOfIntersection(chains);
-    for (std::vector<Polyline>& chain : chains) {
-        setPointGrand(rules, chain);
-        ContourHandle contour(new ZelContour);
-        for (Polyline const& p : chain)
-            walkLine(*contour, p.vertices, rules);
-        result.push_back(contour);
-    }
-    return result;
+    return lineContours(chains, rules);
 }
 
+std::list<ContourHandle> convertSewingLines(PolylineMap lines, bool outlineTurnsLeft, RuleTable& rules)
+{
+    std::vector<std::vector<Polyline>> chains = chainLineSet(lines);
+    turnSewingLines(outlineTurnsLeft, chains);
+    return lineContours(chains, rules);
+}
 } // namespace DXF
 } // namespace ZelSystem

@@ -54,6 +54,10 @@ boost::shared_ptr<ZelContour> convertToContour(std::vector<Polyline> chains, Rul
 // not changed. An empty set gives an empty list.
 std::list<boost::shared_ptr<ZelContour>> convertToContourList(PolylineMap outline, PolylineMap lines,
                                                               RuleTable& rules, bool sewing);
+// The same for sewing lines, with the outline's turn known (turnsLeft of
+// its chain).
+std::list<boost::shared_ptr<ZelContour>> convertSewingLines(PolylineMap lines, bool outlineTurnsLeft,
+                                                            RuleTable& rules);
 
 // One chain grown from the first entry of the map (its head fields kept):
 // again and again the entry of lowest key whose first vertex (else, the
@@ -79,6 +83,8 @@ std::vector<std::vector<Polyline>> chainLineSet(PolylineMap& map);
 // - otherwise, a copy of its last vertex is put in front of the first.
 // Open polylines keep their order. No chain, or several: nothing changes.
 void revertSewingLine(PolylineMap outline, std::vector<std::vector<Polyline>>& chains);
+// The same for an outline whose turn is known: turnsLeft of its chain.
+void turnSewingLines(bool outlineTurnsLeft, std::vector<std::vector<Polyline>>& chains);
 
 // Whether the first polyline, closed, turns counter-clockwise (a positive
 // shoelace sum); false without a polyline, for a zero area and for a sum

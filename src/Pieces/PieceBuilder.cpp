@@ -117,11 +117,13 @@ void buildPiece(Document& document, RuleTable& rules, DxfPieces& record, std::ve
         }
         sewPointToBorderPoint(record.outline, std::move(chained), record.sewingLines, tolerance, false);
         share.report(0.125 * share.step);
-        ContourHandle const outer = convertToContour(resetPolyline(record.outline), rules);
+        // The outline chained once: it is the contour, and its turn the
+        // sewing lines'.
+        std::vector<Polyline> outline = resetPolyline(record.outline);
+        bool const outlineTurnsLeft = turnsLeft(outline);
+        ContourHandle const outer = convertToContour(std::move(outline), rules);
         share.report(share.step / 6);
-        // The last use of the outline: it orients the sewing lines.
-        ContourList sewing =
-            convertToContourList(std::move(record.outline), std::move(record.sewingLines), rules, true);
+        ContourList sewing = convertSewingLines(std::move(record.sewingLines), outlineTurnsLeft, rules);
         share.report(0.25 * share.step);
         chooseSewingContour(sewing, internal);
         if (sewing.empty())

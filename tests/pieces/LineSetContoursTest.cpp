@@ -6,6 +6,7 @@
 #include "Pieces/Contours.h"
 #include "Pieces/CurveRuns.h"
 #include "Pieces/LineGeometry.h"
+#include "Pieces/PolylineSets.h"
 #include "ContourTestUtil.h"
 #include "PieceTestUtil.h"
 #include "support/LiveHostObjects.h"
@@ -516,4 +517,31 @@ TEST(LineSetContours, RealFitterOnAnArc)
             EXPECT_EQ(c.curves()[i]->p1(), c.curves()[i - 1]->p2());
     }
     EXPECT_TRUE(live.unchanged());
+}
+
+// Sewing lines converted with the outline's turn given are the contours of
+// the conversion that chains the outline itself, outline drawn either way.
+TEST(LineSetContours, SewingLinesWithTheOutlinesTurnGiven)
+{
+    PolylineMap reversed = square();
+    for (auto& kv : reversed)
+        kv.second.vertices.reverse();
+    std::vector<PolylineMap> const sets = {
+        set({line(0, {{1, 1}, {5, 1}, {6, 3, 2}, {5, 5}})}),
+        set({line(0, {{1, 1, 2}, {5, 1}, {6, 3, 2}, {5, 5}, {1, 5}, {1, 1, 2}})}),
+        set({line(0, {{1, 1}, {3, 1}}), line(1, {{3, 1}, {4, 2, 2}, {5, 4}}), line(4, {{7, 7}, {8, 8}})}),
+    };
+    for (PolylineMap outline : {square(), reversed}) {
+        bool const turn = turnsLeft(resetPolyline(outline));
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            RuleTable rules;
+            std::list<ContourHandle> const given = convertSewingLines(sets[k], turn, rules);
+            std::list<ContourHandle> const chained = convertToContourList(outline, sets[k], rules, true);
+            ASSERT_EQ(given.size(), chained.size()) << k;
+            for (auto g = given.begin(), c = chained.begin(); g != given.end(); ++g, ++c) {
+                EXPECT_EQ(xy(**g), xy(**c)) << k;
+                EXPECT_EQ(categories(**g), categories(**c)) << k;
+            }
+        }
+    }
 }
