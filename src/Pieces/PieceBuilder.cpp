@@ -31,11 +31,13 @@ void reportProgress(double percent)
     ZelApplication::instance()->mainWindow()->progressReporter()->reportProgress(0x80000, int(percent));
 }
 
-// Whether the cut line chains into one polyline, and that polyline.
+// Whether the cut line chains into one polyline, and that polyline. The
+// record's cut line gives its vertices to the chain: what is left of it is
+// not read again.
 bool outlineChains(PolylineMap& outline, std::vector<Polyline>& chained)
 {
     try {
-        chained = resetPolyline(outline);
+        chained = takeChain(outline);
     } catch (AssertionError const&) {
         return false;
     }

@@ -81,6 +81,18 @@ public:
             m_points.push_back(p);
         m_grid.insert(p, 0);
     }
+    // Appends the vertices of run in order, moving them in.
+    void adopt(std::list<Point>& run)
+    {
+        for (Point const& p : run)
+            m_grid.insert(p, 0);
+        if (!m_reversed) {
+            m_points.splice(m_points.end(), run);
+            return;
+        }
+        run.reverse();
+        m_points.splice(m_points.begin(), run);
+    }
     bool holds(Point const& p) const { return m_grid.hasWithin(p); }
 
     // The vertices in chain order; the chain is left empty.
@@ -101,7 +113,7 @@ private:
 // An entry of the set as chaining takes it: its vertices without a closing
 // copy of its first.
 struct Entry {
-    Polyline const* line;
+    Polyline* line;
     std::size_t count;
 
     Point const& first() const { return line->vertices.front(); }
@@ -122,10 +134,28 @@ bool meets(Chain const& chain, Entry const& e)
            coincide(chain.last(), e.first()) || coincide(chain.last(), e.last());
 }
 
-// compareTwoLine and the appending that follows, on the chain being built.
-void joinCandidate(Chain& chain, Entry const& cand)
+// The vertices [begin, end) of an entry, taken out of it, in that order or
+// the other way.
+std::list<Point> takeRun(Entry const& e, std::list<Point>::const_iterator begin, std::list<Point>::const_iterator end,
+                         bool reversed)
+{
+    std::list<Point> run;
+    run.splice(run.end(), e.line->vertices, begin, end);
+    if (reversed)
+        run.reverse();
+    return run;
+}
+
+// compareTwoLine and the appending that follows, on the chain being built;
+// with take, the vertices move from the entry into the chain.
+void joinCandidate(Chain& chain, Entry const& cand, bool take)
 {
     if (chain.empty()) {
+        if (take) {
+            std::list<Point> run = takeRun(cand, cand.begin(), cand.end(), false);
+            chain.adopt(run);
+            return;
+        }
         for (auto it = cand.begin(); it != cand.end(); ++it)
             chain.append(*it);
         return;
@@ -144,6 +174,11 @@ void joinCandidate(Chain& chain, Entry const& cand)
         return;
     if (pairing == 1 || pairing == 2)
         chain.reverse();
+    if (take) {
+        std::list<Point> run = takeRun(cand, begin, end, !fromFront);
+        chain.adopt(run);
+        return;
+    }
     if (fromFront) {
         for (auto it = begin; it != end; ++it)
             chain.append(*it);
@@ -233,7 +268,10 @@ bool compareTwoLine(Polyline& chain, Polyline& candidate)
     return false;
 }
 
-std::vector<Polyline> resetPolyline(PolylineMap& map)
+namespace {
+
+// resetPolyline; with take, the vertices move out of the map.
+std::vector<Polyline> chainSet(PolylineMap& map, bool take)
 {
     Polyline result;
     result.layer = 0;
@@ -242,7 +280,10 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
     result.flags = -1;
     result.index = -1;
     if (map.size() == 1) {
-        result = map.begin()->second;
+        if (take)
+            result = std::move(map.begin()->second);
+        else
+            result = map.begin()->second;
         checkPolyline(result, true);
         std::vector<Polyline> out;
         out.push_back(std::move(result));
@@ -253,7 +294,7 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
     std::vector<Entry> entries;
     entries.reserve(map.size());
     std::size_t vertices = 0;
-    for (auto const& kv : map) {
+    for (auto& kv : map) {
         std::list<Point> const& v = kv.second.vertices;
         if (v.empty())
             continue;
@@ -307,7 +348,7 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
             ends.remove(e.last(), int(pick));
         }
         result.index = e.line->index;
-        joinCandidate(chain, e);
+        joinCandidate(chain, e, take);
     }
 
     result.vertices = chain.take();
@@ -317,6 +358,12 @@ std::vector<Polyline> resetPolyline(PolylineMap& map)
     out.push_back(std::move(result));
     return out;
 }
+
+} // namespace
+
+std::vector<Polyline> resetPolyline(PolylineMap& map) { return chainSet(map, false); }
+
+std::vector<Polyline> takeChain(PolylineMap& map) { return chainSet(map, true); }
 
 void sewingLinesToInternalLine(PolylineMap& sewingLines, PolylineMap& internalLines)
 {

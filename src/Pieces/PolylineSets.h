@@ -58,6 +58,9 @@ bool isOverLine(Polyline const& chain, Polyline const& candidate);
 // chain's ends: the set does not chain into one polyline. The map is never
 // changed.
 std::vector<Polyline> resetPolyline(PolylineMap& map);
+// resetPolyline, moving the vertices out of the map instead of copying
+// them: the map is left in pieces, also when it raises.
+std::vector<Polyline> takeChain(PolylineMap& map);
 
 // Moves the sewing lines after the first run to the internal lines. The run
 // goes on from one sewing line to the next (key order) while the next one's

@@ -1,6 +1,7 @@
 // resetPolyline against a literal walk of the same rules (every remaining
-// entry tried in key order, the chain reversed vertex by vertex), on random
-// outlines cut into runs; and on the cut lines of the real pattern files.
+// entry tried in key order, the chain reversed vertex by vertex), and
+// takeChain against resetPolyline, on random outlines cut into runs; and on
+// the cut lines of the real pattern files.
 #include "AssertionError.h"
 #include "BasicProcessor.h"
 #include "DXFGrammar.h"
@@ -135,9 +136,18 @@ TEST(ChainingCompare, SameAsTheLiteralWalk)
             ASSERT_EQ(r.size(), 1u);
             ASSERT_EQ(xy(r.front()), xy(expected)) << "round " << round;
             ASSERT_EQ(r.front().index, expected.index) << "round " << round;
+            // Moving the vertices out gives the same chain.
+            PolylineMap given = m;
+            std::vector<Polyline> const t = takeChain(given);
+            ASSERT_EQ(t.size(), 1u);
+            ASSERT_EQ(xy(t.front()), xy(r.front())) << "round " << round;
+            ASSERT_EQ(kinds(t.front().vertices), kinds(r.front().vertices)) << "round " << round;
+            ASSERT_EQ(t.front().index, r.front().index) << "round " << round;
             ++chained;
         } catch (ZelSystem::AssertionError const&) {
             ASSERT_TRUE(literalRaised) << "round " << round;
+            PolylineMap given = m;
+            ASSERT_THROW(takeChain(given), ZelSystem::AssertionError) << "round " << round;
             ++raised;
         }
     }
