@@ -263,10 +263,8 @@ bool PatternProcessor::buildDocument(Document& document)
 {
     reportImportProgress(5);
     RuleTable rules;
-    // The piece records take the polylines of the tree and go one by one as
-    // the pieces are built; what the tree still holds goes after them. (Freed
-    // before, its memory would be handed out again in small scattered pieces
-    // to the piece building, which then runs a fifth slower.)
+    // The records leave the tree the blocks' names and places alone, and go
+    // one by one as the pieces are built.
     std::vector<DxfPieces> pieces = collectPieces();
     if (pieces.empty()) {
         warnNoValidPiece();

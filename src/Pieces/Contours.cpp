@@ -271,5 +271,6 @@ std::list<ContourHandle> convertSewingLines(PolylineMap lines, bool outlineTurns
     turnSewingLines(outlineTurnsLeft, chains);
     return lineContours(chains, rules);
 }
+
 } // namespace DXF
 } // namespace ZelSystem

@@ -73,14 +73,6 @@ public:
     Point const& first() const { return m_reversed ? m_points.back() : m_points.front(); }
     Point const& last() const { return m_reversed ? m_points.front() : m_points.back(); }
     void reverse() { m_reversed = !m_reversed; }
-    void append(Point const& p)
-    {
-        if (m_reversed)
-            m_points.push_front(p);
-        else
-            m_points.push_back(p);
-        m_grid.insert(p, 0);
-    }
     // Appends the vertices of run in order, moving them in.
     void adopt(std::list<Point>& run)
     {
@@ -134,13 +126,16 @@ bool meets(Chain const& chain, Entry const& e)
            coincide(chain.last(), e.first()) || coincide(chain.last(), e.last());
 }
 
-// The vertices [begin, end) of an entry, taken out of it, in that order or
-// the other way.
-std::list<Point> takeRun(Entry const& e, std::list<Point>::const_iterator begin, std::list<Point>::const_iterator end,
-                         bool reversed)
+// The vertices [begin, end) of an entry, in that order or the other way:
+// copied, or with take moved out of the entry.
+std::list<Point> runOf(Entry const& e, std::list<Point>::const_iterator begin, std::list<Point>::const_iterator end,
+                       bool reversed, bool take)
 {
     std::list<Point> run;
-    run.splice(run.end(), e.line->vertices, begin, end);
+    if (take)
+        run.splice(run.end(), e.line->vertices, begin, end);
+    else
+        run.assign(begin, end);
     if (reversed)
         run.reverse();
     return run;
@@ -151,13 +146,8 @@ std::list<Point> takeRun(Entry const& e, std::list<Point>::const_iterator begin,
 void joinCandidate(Chain& chain, Entry const& cand, bool take)
 {
     if (chain.empty()) {
-        if (take) {
-            std::list<Point> run = takeRun(cand, cand.begin(), cand.end(), false);
-            chain.adopt(run);
-            return;
-        }
-        for (auto it = cand.begin(); it != cand.end(); ++it)
-            chain.append(*it);
+        std::list<Point> run = runOf(cand, cand.begin(), cand.end(), false, take);
+        chain.adopt(run);
         return;
     }
     int const pairing = endPairing(chain.first(), chain.last(), cand.first(), cand.last());
@@ -174,18 +164,8 @@ void joinCandidate(Chain& chain, Entry const& cand, bool take)
         return;
     if (pairing == 1 || pairing == 2)
         chain.reverse();
-    if (take) {
-        std::list<Point> run = takeRun(cand, begin, end, !fromFront);
-        chain.adopt(run);
-        return;
-    }
-    if (fromFront) {
-        for (auto it = begin; it != end; ++it)
-            chain.append(*it);
-    } else {
-        for (auto it = end; it != begin;)
-            chain.append(*--it);
-    }
+    std::list<Point> run = runOf(cand, begin, end, !fromFront, take);
+    chain.adopt(run);
 }
 
 } // namespace
