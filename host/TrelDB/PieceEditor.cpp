@@ -8,7 +8,7 @@ namespace ZelSystem {
 
 namespace {
 
-boost::shared_ptr<ZelPoint> copyOf(ZelPoint const& p) { return boost::shared_ptr<ZelPoint>(new ZelPoint(p)); }
+boost::shared_ptr<ZelPoint> copyOf(ZelPoint const& p) { return boost::make_shared<ZelPoint>(p); }
 
 PieceEditor::CallHook& callHook()
 {

@@ -1,5 +1,6 @@
 #include "TrelDB/ZelCurve.h"
 #include <atomic>
+#include <boost/make_shared.hpp>
 
 namespace ZelSystem {
 namespace {
@@ -14,7 +15,7 @@ ZelCurve::ZelCurve(boost::shared_ptr<ZelPoint> p1, boost::shared_ptr<ZelPoint> p
         cx = (m_p1->x + m_p2->x) / 2.0;
         cy = (m_p1->y + m_p2->y) / 2.0;
     }
-    m_control.reset(new ZelPoint(cx, cy, ZelPoint::ControlPoint));
+    m_control = boost::make_shared<ZelPoint>(cx, cy, ZelPoint::ControlPoint);
     ++g_liveCurves;
 }
 
@@ -29,8 +30,7 @@ void ZelCurve::Allouer_Points_Internes()
     double bx = m_p2 ? m_p2->x : 0.0, by = m_p2 ? m_p2->y : 0.0;
     for (int k = 1; k <= 8; ++k) {
         double t = k / 9.0;
-        m_samples.push_back(boost::shared_ptr<ZelPoint>(
-            new ZelPoint(ax + (bx - ax) * t, ay + (by - ay) * t, ZelPoint::CurvePoint)));
+        m_samples.push_back(boost::make_shared<ZelPoint>(ax + (bx - ax) * t, ay + (by - ay) * t, ZelPoint::CurvePoint));
     }
     m_samples.push_back(m_p2);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <boost/make_shared.hpp>
 
 namespace ZelSystem {
 namespace DXF {
@@ -191,11 +192,11 @@ bool setPoint(RuleTable const& table, std::list<Point> points, boost::shared_ptr
     std::vector<Point2D> const offsets = offsetsAt(table, points, x, y);
     if (!offsets.empty()) {
         for (Point2D const& o : offsets)
-            graded.push_back(boost::shared_ptr<ZelPoint>(new ZelPoint(x + o.x, y + o.y, ZelPoint::Corner)));
+            graded.push_back(boost::make_shared<ZelPoint>(x + o.x, y + o.y, ZelPoint::Corner));
     } else {
         int const sizes = table.gradingNest().sizeNumberList().size();
         for (int i = 0; i < sizes; ++i)
-            graded.push_back(boost::shared_ptr<ZelPoint>(new ZelPoint(x, y, ZelPoint::Corner)));
+            graded.push_back(boost::make_shared<ZelPoint>(x, y, ZelPoint::Corner));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "TrelDB/Grading.h"
 
 #include <cstddef>
+#include <boost/make_shared.hpp>
 
 namespace ZelSystem {
 namespace DXF {
@@ -151,14 +152,14 @@ std::vector<boost::shared_ptr<ZelCurve>> createCurve(boost::shared_ptr<ZelPoint>
         Point const& last = *chunk.back();
         boost::shared_ptr<ZelCurve> curve;
         if (m == 1) {
-            curve.reset(new ZelCurve(start, end));
+            curve = boost::make_shared<ZelCurve>(start, end);
         } else if (c < m - 1) {
             boost::shared_ptr<ZelPoint> const from = c == 0 ? start : junction;
-            junction.reset(new ZelPoint(last.x, last.y, ZelPoint::Corner));
+            junction = boost::make_shared<ZelPoint>(last.x, last.y, ZelPoint::Corner);
             points.push_back(junction);
-            curve.reset(new ZelCurve(from, junction));
+            curve = boost::make_shared<ZelCurve>(from, junction);
         } else {
-            curve.reset(new ZelCurve(junction, end));
+            curve = boost::make_shared<ZelCurve>(junction, end);
         }
         Point const control = chunkControl(chunk, curve->p1()->x, curve->p1()->y, curve->p2()->x, curve->p2()->y);
         curve->control()->setCategory(ZelPoint::ControlPoint);

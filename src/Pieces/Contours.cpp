@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <boost/make_shared.hpp>
 
 namespace ZelSystem {
 namespace DXF {
@@ -34,7 +35,7 @@ bool isCurvePoint(Point const& v)
 // A new point at the vertex, constructed as a corner.
 PointHandle hostPoint(Point const& v)
 {
-    return PointHandle(new ZelPoint(v.x, v.y, ZelPoint::Corner));
+    return boost::make_shared<ZelPoint>(v.x, v.y, ZelPoint::Corner);
 }
 
 // A point takes per-size offsets only when there are more than one.
@@ -168,7 +169,7 @@ void addCurveChain(ZelContour& contour, std::vector<Point> run, RuleTable& rules
     std::vector<Point> const middle(std::next(run.begin()), std::prev(run.end()));
     if (middle.empty()) {
         if (!samePosition(*start, *end))
-            curves.push_back(CurveHandle(new ZelCurve(start, end)));
+            curves.push_back(boost::make_shared<ZelCurve>(start, end));
     } else {
         addRun(contour, start, end, middle, rules, curves);
     }
@@ -201,7 +202,7 @@ void walkLine(ZelContour& contour, std::list<Point> const& vertices, RuleTable& 
         std::vector<Point> rest = w.run;
         if (start && n >= 2) {
             ZelPoint const& first = *contour.points.front();
-            end.reset(new ZelPoint(first.x, first.y, ZelPoint::Corner));
+            end = boost::make_shared<ZelPoint>(first.x, first.y, ZelPoint::Corner);
             end->gradingOffsets = first.gradingOffsets;
         } else if (start) {
             end = curvePoint(rest.back(), true);

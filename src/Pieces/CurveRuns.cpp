@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <boost/make_shared.hpp>
 
 namespace ZelSystem {
 namespace DXF {
@@ -34,7 +35,7 @@ bool coincide(Point const& a, Point const& b) { return coincide(a.x, a.y, b.x, b
 // A run vertex as a contour point of its own: category 1, its offsets.
 PointHandle plainPoint(Point const& v)
 {
-    PointHandle p(new ZelPoint(v.x, v.y, ZelPoint::Corner));
+    PointHandle p = boost::make_shared<ZelPoint>(v.x, v.y, ZelPoint::Corner);
     p->gradingOffsets = v.grading;
     return p;
 }
@@ -190,7 +191,7 @@ public:
                 if (last)
                     fill(*b, *m_end);
             }
-            CurveHandle curve(new ZelCurve(a, b));
+            CurveHandle curve = boost::make_shared<ZelCurve>(a, b);
             ZelPoint& control = *curve->control();
             control.setCategory(ZelPoint::ControlPoint);
             if (PointHandle const raw = c.control()) {
