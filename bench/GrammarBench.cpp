@@ -4,11 +4,20 @@
 //
 // Usage: GrammarBench [MEGABYTES] [RUNS] [OUT.dxf]   (defaults: 60 and 5)
 //        GrammarBench --read FILE [RUNS]
+//        GrammarBench --floor FILE VERTICES LINES
 // With OUT.dxf the generated file is only written there. With --read the
-// runs parse and collect FILE, read into memory first (any DXF file).
+// runs parse and collect FILE, read into memory first (any DXF file), and
+// the vertices and lines collected are counted. --floor does, once, what any
+// import of FILE into the record tree does besides parsing: it reads the
+// file as the importer does and makes VERTICES list nodes of vertex records
+// and LINES of line records (their memory touched for the first time, as
+// the tree's is).
 #include "DxfWriter.h"
 #include "DXFGrammar.h"
 #include "BasicProcessor.h"
+#include "DeviceText.h"
+
+#include <QFile>
 
 #include <sys/resource.h>
 
@@ -17,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -109,8 +119,27 @@ struct NullProcessor : BasicProcessor {
     void onEndSection(ParseState const&) override {}
 };
 
+// Vertices (polyline vertices and points) and lines of the tree.
+struct Counts {
+    std::size_t vertices = 0;
+    std::size_t lines = 0;
+};
+
+Counts countsOf(BasicProcessor const& processor)
+{
+    Counts n;
+    for (Section const& s : processor.sections)
+        for (Block const& b : s.blocks) {
+            n.vertices += b.points.size() + b.punchHoles.size();
+            for (Polyline const& p : b.polylines)
+                n.vertices += p.vertices.size();
+            n.lines += b.lines.size();
+        }
+    return n;
+}
+
 template <typename ProcessorT>
-double run(std::string const& text, std::size_t* blocks)
+double run(std::string const& text, std::size_t* blocks, Counts* counts = nullptr)
 {
     auto const start = std::chrono::steady_clock::now();
     ProcessorT processor;
@@ -125,6 +154,8 @@ double run(std::string const& text, std::size_t* blocks)
         for (Section const& s : processor.sections)
             *blocks += s.blocks.size();
     }
+    if (counts)
+        *counts = countsOf(processor);
     return seconds;
 }
 
@@ -151,20 +182,59 @@ int readFile(char const* path, int runs)
     std::fclose(in);
     double const mb = double(text.size()) / (1024.0 * 1024.0);
     std::size_t blocks = 0;
-    std::vector<double> times{run<BasicProcessor>(text, &blocks)};
+    Counts counts;
+    std::vector<double> times{run<BasicProcessor>(text, &blocks, &counts)};
     long const peakKb = peakKilobytes();
     for (int i = 1; i < runs; ++i)
         times.push_back(run<BasicProcessor>(text, nullptr));
     std::printf("%s: %.1f MiB, %zu blocks; parse + collect %.3f s (median of %d), %.1f MB/s; peak %.0f MiB\n", path,
                 mb, blocks, median(times), runs, mb / median(times), peakKb / 1024.0);
-    std::printf("seconds %.6f peak_kb %ld\n", median(times), peakKb);
+    std::printf("seconds %.6f peak_kb %ld vertices %zu lines %zu\n", median(times), peakKb, counts.vertices,
+                counts.lines);
     return 0;
+}
+
+// The file read as the importer reads it, then one list node per vertex in
+// polylines of 30 and one per line; prints the time and the peak memory of
+// the process.
+int floorOf(char const* path, std::size_t vertices, std::size_t lines)
+{
+    auto const start = std::chrono::steady_clock::now();
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "GrammarBench: cannot open %s\n", path);
+        return 1;
+    }
+    DeviceText const text(file);
+    std::list<Polyline> polylines;
+    for (std::size_t i = 0; i < vertices; ++i) {
+        if (i % 30 == 0)
+            polylines.emplace_back();
+        Point p(double(i), double(text.data()[i % text.size()]));
+        polylines.back().vertices.push_back(p);
+    }
+    std::list<Line> lineRecords;
+    for (std::size_t i = 0; i < lines; ++i) {
+        lineRecords.emplace_back();
+        lineRecords.back().end.x = double(i);
+    }
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: read, %zu vertex and %zu line nodes %.3f s; peak %.0f MiB\n", path, vertices, lines, seconds,
+                peakKilobytes() / 1024.0);
+    std::printf("seconds %.6f peak_kb %ld\n", seconds, peakKilobytes());
+    // The tree goes with the process, as a host's would not: only what is
+    // made counts here.
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 4 && std::strcmp(argv[1], "--floor") == 0)
+        return floorOf(argv[2], std::size_t(std::strtoull(argv[3], nullptr, 10)),
+                       std::size_t(std::strtoull(argv[4], nullptr, 10)));
     if (argc > 2 && std::strcmp(argv[1], "--read") == 0)
         return readFile(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
     double const megabytes = argc > 1 ? std::atof(argv[1]) : 60.0;
