@@ -366,12 +366,21 @@ struct CodeLine {
     CodeLine(Iter it, Iter end)
     {
         skipBlanks(it, end);
+        // One pass: the characters make the id as they are read (codeId).
+        std::uint32_t chars = 0;
+        std::uint32_t n = 0;
         Iter stop = it;
-        while (stop != end && stop - it <= 3 && *stop != '\n' && *stop != '\r')
-            ++stop;
-        if (stop == end || stop - it > 3)
-            return;
-        id = codeId(it, std::size_t(stop - it));
+        for (;; ++stop) {
+            if (stop == end)
+                return;
+            char const c = *stop;
+            if (c == '\n' || c == '\r')
+                break;
+            if (++n > 3)
+                return;
+            chars = chars << 8 | std::uint32_t(static_cast<unsigned char>(c));
+        }
+        id = (n + 1) << (8 * n) | chars;
         value = stop;
         lineEnd(value, end);
     }
