@@ -1,11 +1,11 @@
 #include "BasicProcessor.h"
 
+#include "HostPoints.h"
 #include "TrelDB/Document.h"
 #include "TrelDB/PieceEditor.h"
 #include "TrelDB/ZelContour.h"
 
 #include <QString>
-#include <boost/make_shared.hpp>
 
 namespace ZelSystem {
 namespace DXF {
@@ -141,7 +141,7 @@ void BasicProcessor::onEndPolyline(ParseState const&)
 {
     if (currentPolylines && !currentPolylines->empty()) {
         Polyline& polyline = currentPolylines->back();
-        std::list<Point>& v = polyline.vertices;
+        PointList& v = polyline.vertices;
         if (v.size() < 2) {
             currentPolylines->pop_back();
         } else if (isSamePos(v.front(), v.back())) {
@@ -212,8 +212,7 @@ namespace {
 
 boost::shared_ptr<ZelPoint> corner(double x, double y)
 {
-    // One allocation for the point and its count: contours hold millions.
-    return boost::make_shared<ZelPoint>(x, y, ZelPoint::Corner);
+    return newHostPoint(x, y, ZelPoint::Corner);
 }
 
 } // namespace

@@ -55,8 +55,8 @@ public:
     // Block::scale would, without a pass of its own over the records).
     static void addStraightGeometry(PieceEditor& editor, Block const& block, double scale);
 
-    std::list<Point>* currentVertices;
-    std::list<Point>* currentPoints;
+    PointList* currentVertices;
+    PointList* currentPoints;
     std::list<Text>* currentTexts;
     std::list<Line>* currentLines;
     std::list<Polyline>* currentPolylines;

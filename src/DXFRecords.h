@@ -1,5 +1,6 @@
 #pragma once
 // Value records of the DXF entity tree.
+#include "NodePool.h"
 #include "ZelCore/Point2D.h"
 
 #include <cstddef>
@@ -94,10 +95,14 @@ struct Point : RecordHead {
     Point& operator*=(double s);
 };
 
+// The vertices of a polyline, of a chain or of any run of points: their
+// nodes come from the node pool.
+using PointList = std::list<Point, PoolAllocator<Point>>;
+
 struct Polyline : RecordHead {
     int flags = 0;   // group 70
     int index = 0;   // running index within the block
-    std::list<Point> vertices;
+    PointList vertices;
 
     void scale(double s);
 };
@@ -127,8 +132,8 @@ struct Block : RecordHead {
     double x = 0.0;
     double y = 0.0;
     std::list<Polyline> polylines;
-    std::list<Point> points;
-    std::list<Point> punchHoles;
+    PointList points;
+    PointList punchHoles;
     std::list<Line> lines;
     std::list<Text> texts;
 

@@ -74,7 +74,7 @@ void interpolateRun(Run const& run, Point const& first, Point const& last, Blend
     }
 }
 
-Point const* findRulePoint(std::list<Point> const& rulePoints, Point const& v)
+Point const* findRulePoint(PointList const& rulePoints, Point const& v)
 {
     for (Point const& rp : rulePoints)
         if (isSameRelativePos(rp, v, 1e-5))
@@ -201,14 +201,14 @@ void deletePointCopies(std::map<int, std::vector<Point*>>& copies)
     copies.clear();
 }
 
-bool deleteNoPointInRule(RuleTable& table, std::list<Point>& points)
+bool deleteNoPointInRule(RuleTable& table, PointList& points)
 {
     points.remove_if([&](Point const& p) { return !table.ruleExist(p.rule); });
     return !points.empty();
 }
 
 void Calcule_Gradation_Intermediaire(RuleTable& table, Point const& a, Point const& b, Point& c,
-                                     std::list<Point>& rulePoints)
+                                     PointList& rulePoints)
 {
     std::vector<Point2D> offsets;
     bool nonZero = false;
@@ -230,7 +230,7 @@ void Calcule_Gradation_Intermediaire(RuleTable& table, Point const& a, Point con
     rulePoints.push_back(c);
 }
 
-void AddPointInRule(RuleTable& table, std::list<Point>& rulePoints, std::vector<Polyline> polylines)
+void AddPointInRule(RuleTable& table, PointList& rulePoints, std::vector<Polyline> polylines)
 {
     for (Polyline const& polyline : polylines) {
         std::vector<Point> run;

@@ -38,17 +38,17 @@ bool setPoint(RuleTable const& table, std::vector<Point*> points,
 void deletePointCopies(std::map<int, std::vector<Point*>>& copies);
 
 // Erases the points whose rule the table lacks; true when points remain.
-bool deleteNoPointInRule(RuleTable& table, std::list<Point>& points);
+bool deleteNoPointInRule(RuleTable& table, PointList& points);
 
 // The blend of the rules of a and b for the position of c, stored as a new
 // rule of the table; c takes its number and a copy of c is appended to
 // rulePoints. Nothing is stored for a blend that is zero at every size.
 void Calcule_Gradation_Intermediaire(RuleTable& table, Point const& a, Point const& b, Point& c,
-                                     std::list<Point>& rulePoints);
+                                     PointList& rulePoints);
 
 // Adds a rule point, with a new blended rule, for every vertex that lies
 // between two rule points along a polyline.
-void AddPointInRule(RuleTable& table, std::list<Point>& rulePoints, std::vector<Polyline> polylines);
+void AddPointInRule(RuleTable& table, PointList& rulePoints, std::vector<Polyline> polylines);
 
 } // namespace DXF
 } // namespace ZelSystem

@@ -1,10 +1,10 @@
 #include "Grading/SizeGrading.h"
 
 #include "AssertionError.h"
+#include "HostPoints.h"
 
 #include <algorithm>
 #include <climits>
-#include <boost/make_shared.hpp>
 
 namespace ZelSystem {
 namespace DXF {
@@ -59,10 +59,10 @@ void gradePolyline(std::vector<Source> const& sources, std::vector<Polyline cons
                    std::size_t sizeCount, Polyline* target)
 {
     std::size_t const count = polylines.front()->vertices.size();
-    std::vector<std::list<Point>::const_iterator> vertex;
+    std::vector<PointList::const_iterator> vertex;
     for (Polyline const* p : polylines)
         vertex.push_back(p->vertices.begin());
-    std::list<Point>::iterator out;
+    PointList::iterator out;
     if (target)
         out = target->vertices.begin();
 
@@ -111,7 +111,7 @@ void gradeSet(std::vector<Source> const& sources, Source const& base, SetMember 
 
 // The offsets of the DXF point at the host point's place, by its rule;
 // empty without a match or rule.
-std::vector<Point2D> offsetsAt(RuleTable const& table, std::list<Point> const& points, double x, double y)
+std::vector<Point2D> offsetsAt(RuleTable const& table, PointList const& points, double x, double y)
 {
     std::vector<Point2D> offsets;
     Point const base(x, y);
@@ -183,7 +183,7 @@ bool SetPointOffset(std::vector<DxfPieces> pieces, std::string baseSize, RuleTab
     return true;
 }
 
-bool setPoint(RuleTable const& table, std::list<Point> points, boost::shared_ptr<ZelPoint> point,
+bool setPoint(RuleTable const& table, PointList points, boost::shared_ptr<ZelPoint> point,
               std::vector<boost::shared_ptr<ZelPoint>>& graded)
 {
     ZEL_ASSERT(point);
@@ -192,16 +192,16 @@ bool setPoint(RuleTable const& table, std::list<Point> points, boost::shared_ptr
     std::vector<Point2D> const offsets = offsetsAt(table, points, x, y);
     if (!offsets.empty()) {
         for (Point2D const& o : offsets)
-            graded.push_back(boost::make_shared<ZelPoint>(x + o.x, y + o.y, ZelPoint::Corner));
+            graded.push_back(newHostPoint(x + o.x, y + o.y, ZelPoint::Corner));
     } else {
         int const sizes = table.gradingNest().sizeNumberList().size();
         for (int i = 0; i < sizes; ++i)
-            graded.push_back(boost::make_shared<ZelPoint>(x, y, ZelPoint::Corner));
+            graded.push_back(newHostPoint(x, y, ZelPoint::Corner));
     }
     return true;
 }
 
-bool setPoint(RuleTable const& table, std::list<Point> points, std::vector<boost::shared_ptr<ZelPoint>> hostPoints,
+bool setPoint(RuleTable const& table, PointList points, std::vector<boost::shared_ptr<ZelPoint>> hostPoints,
               std::map<int, std::vector<Point>>& output)
 {
     for (auto const& point : hostPoints)

@@ -32,12 +32,12 @@ bool SetPointOffset(std::vector<DxfPieces> pieces, std::string baseSize, RuleTab
 // Appends one copy of the host point per size of the nest, moved by the
 // rule of the DXF point at its place (1e-5), or unmoved without one.
 // A null point is an AssertionError.
-bool setPoint(RuleTable const& table, std::list<Point> points, boost::shared_ptr<ZelPoint> point,
+bool setPoint(RuleTable const& table, PointList points, boost::shared_ptr<ZelPoint> point,
               std::vector<boost::shared_ptr<ZelPoint>>& graded);
 
 // output[i] becomes the graded DXF points of the i-th host point, one per
 // size. A null point is an AssertionError, raised before anything changes.
-bool setPoint(RuleTable const& table, std::list<Point> points, std::vector<boost::shared_ptr<ZelPoint>> hostPoints,
+bool setPoint(RuleTable const& table, PointList points, std::vector<boost::shared_ptr<ZelPoint>> hostPoints,
               std::map<int, std::vector<Point>>& output);
 
 } // namespace DXF

@@ -237,8 +237,8 @@ void insertBetween(Block& block, std::vector<Point const*> const& notches, std::
         while (to < insertions.size() && insertions[to].owner == owner)
             ++to;
         if (owner < firstLine) {
-            std::list<Point>& vertices = polylines[std::size_t(owner)]->vertices;
-            std::vector<std::list<Point>::iterator> original;
+            PointList& vertices = polylines[std::size_t(owner)]->vertices;
+            std::vector<PointList::iterator> original;
             original.reserve(vertices.size());
             for (auto it = vertices.begin(); it != vertices.end(); ++it)
                 original.push_back(it);

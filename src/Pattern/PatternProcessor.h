@@ -56,7 +56,7 @@ protected:
 
     PanelOptions options;
     QTextCodec* codec;
-    std::list<Point>* currentPunchHoles;  // of the block being read
+    PointList* currentPunchHoles;  // of the block being read
     double unitScale;                     // scale times the unit's factor: to centimetres
     double scale;
     double pointTolerance;                // a notch point on a vertex, per axis

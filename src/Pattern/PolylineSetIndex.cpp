@@ -83,7 +83,7 @@ bool PolylineSetIndex::liesOver(Polyline const& polyline) const
     Point const& first = polyline.vertices.front();
     Point const* second = count > 1 ? &*std::next(polyline.vertices.begin()) : nullptr;
     return m_firsts.visitWithin(first, [&](PointGrid::Entry const& e) {
-        std::list<Point> const& v = m_map.find(e.id)->second.vertices;
+        PointList const& v = m_map.find(e.id)->second.vertices;
         return v.size() == count && (!second || isSamePos(*std::next(v.begin()), *second, kOverLine));
     });
 }

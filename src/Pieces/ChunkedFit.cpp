@@ -1,6 +1,7 @@
 #include "Pieces/ChunkedFit.h"
 
 #include "Grading/RuleTable.h"
+#include "HostPoints.h"
 #include "TrelDB/Grading.h"
 
 #include <cstddef>
@@ -155,7 +156,7 @@ std::vector<boost::shared_ptr<ZelCurve>> createCurve(boost::shared_ptr<ZelPoint>
             curve = boost::make_shared<ZelCurve>(start, end);
         } else if (c < m - 1) {
             boost::shared_ptr<ZelPoint> const from = c == 0 ? start : junction;
-            junction = boost::make_shared<ZelPoint>(last.x, last.y, ZelPoint::Corner);
+            junction = newHostPoint(last.x, last.y, ZelPoint::Corner);
             points.push_back(junction);
             curve = boost::make_shared<ZelCurve>(from, junction);
         } else {

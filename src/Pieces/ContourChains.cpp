@@ -44,7 +44,7 @@ public:
         // its ends in key order
         m_ends.reserve(2 * m_entries.size());
         for (std::size_t i = m_entries.size(); i-- > 0;) {
-            std::list<Point> const& v = m_entries[i]->second.vertices;
+            PointList const& v = m_entries[i]->second.vertices;
             if (v.empty())
                 continue;
             m_ends.insert(v.back(), int(2 * i + 1));
@@ -60,13 +60,13 @@ public:
         if (m_first == m_entries.size())
             return false;
         chain = take(m_first);
-        std::list<Point>& vertices = chain.vertices;
+        PointList& vertices = chain.vertices;
         while (!vertices.empty()) {
             int const id = nearest(vertices.back());
             if (id < 0)
                 break;
             Polyline line = take(std::size_t(id));
-            std::list<Point>& joining = line.vertices;
+            PointList& joining = line.vertices;
             // forward before reversed
             if (!near(vertices.back(), joining.front()))
                 joining.reverse();
@@ -92,7 +92,7 @@ private:
             int const id = e.id / 2;
             if (best >= 0 && id >= best)
                 return true;
-            std::list<Point> const& v = m_entries[std::size_t(id)]->second.vertices;
+            PointList const& v = m_entries[std::size_t(id)]->second.vertices;
             if (!near(p, e.id % 2 ? v.back() : v.front()))
                 return false;
             best = id;
@@ -104,7 +104,7 @@ private:
     Polyline take(std::size_t id)
     {
         auto const it = m_entries[id];
-        std::list<Point> const& v = it->second.vertices;
+        PointList const& v = it->second.vertices;
         if (!v.empty()) {
             m_ends.remove(v.front(), int(2 * id));
             m_ends.remove(v.back(), int(2 * id + 1));
@@ -125,7 +125,7 @@ private:
 // Rotates a closed polyline that begins with a curve point.
 void moveLeadingCurvePoint(Polyline& polyline)
 {
-    std::list<Point>& v = polyline.vertices;
+    PointList& v = polyline.vertices;
     if (v.size() < 2 || v.front().kind != 2 || !samePoint(v.front(), v.back()))
         return;
     if (v.back().kind != 2) {
@@ -177,7 +177,7 @@ bool turnsLeft(std::vector<Polyline> const& chain)
 {
     if (chain.empty() || chain.front().vertices.empty())
         return false;
-    std::list<Point> const& v = chain.front().vertices;
+    PointList const& v = chain.front().vertices;
     double s = 0.0;
     for (auto p = v.begin(), q = std::next(p); q != v.end(); p = q, ++q)
         s += p->x * q->y - p->y * q->x;

@@ -2,6 +2,7 @@
 
 #include "Grading/PointGrading.h"
 #include "Grading/RuleTable.h"
+#include "HostPoints.h"
 #include "Pieces/CurveRuns.h"
 #include "Pieces/PolylineSets.h"
 
@@ -35,7 +36,7 @@ bool isCurvePoint(Point const& v)
 // A new point at the vertex, constructed as a corner.
 PointHandle hostPoint(Point const& v)
 {
-    return boost::make_shared<ZelPoint>(v.x, v.y, ZelPoint::Corner);
+    return newHostPoint(v.x, v.y, ZelPoint::Corner);
 }
 
 // A point takes per-size offsets only when there are more than one.
@@ -150,7 +151,7 @@ struct Walk {
 
 // The outline's chain walked from its first corner, so that curve points
 // before it close the contour on it.
-std::list<Point> fromFirstCorner(std::list<Point> vertices)
+PointList fromFirstCorner(PointList vertices)
 {
     auto const corner = std::find_if(vertices.begin(), vertices.end(), [](Point const& v) { return !isCurvePoint(v); });
     vertices.splice(vertices.end(), vertices, vertices.begin(), corner);
@@ -176,7 +177,7 @@ void addCurveChain(ZelContour& contour, std::vector<Point> run, RuleTable& rules
     add(contour, end);
 }
 
-void walkOutlineChain(ZelContour& contour, std::list<Point> const& vertices, RuleTable& rules)
+void walkOutlineChain(ZelContour& contour, PointList const& vertices, RuleTable& rules)
 {
     Walk w;
     for (Point const& v : fromFirstCorner(vertices))
@@ -190,7 +191,7 @@ void walkOutlineChain(ZelContour& contour, std::list<Point> const& vertices, Rul
     addCurves(contour, w.curves);
 }
 
-void walkLine(ZelContour& contour, std::list<Point> const& vertices, RuleTable& rules)
+void walkLine(ZelContour& contour, PointList const& vertices, RuleTable& rules)
 {
     Walk w;
     for (Point const& v : vertices)
@@ -202,7 +203,7 @@ void walkLine(ZelContour& contour, std::list<Point> const& vertices, RuleTable& 
         std::vector<Point> rest = w.run;
         if (start && n >= 2) {
             ZelPoint const& first = *contour.points.front();
-            end = boost::make_shared<ZelPoint>(first.x, first.y, ZelPoint::Corner);
+            end = newHostPoint(first.x, first.y, ZelPoint::Corner);
             end->gradingOffsets = first.gradingOffsets;
         } else if (start) {
             end = curvePoint(rest.back(), true);

@@ -3,6 +3,7 @@
 #include "AssertionError.h"
 #include "Grading/PointGrading.h"
 #include "Grading/RuleTable.h"
+#include "HostPoints.h"
 #include "Pieces/ChunkedFit.h"
 #include "Source/CrbeCreateurs.h"
 
@@ -35,7 +36,7 @@ bool coincide(Point const& a, Point const& b) { return coincide(a.x, a.y, b.x, b
 // A run vertex as a contour point of its own: category 1, its offsets.
 PointHandle plainPoint(Point const& v)
 {
-    PointHandle p = boost::make_shared<ZelPoint>(v.x, v.y, ZelPoint::Corner);
+    PointHandle p = newHostPoint(v.x, v.y, ZelPoint::Corner);
     p->gradingOffsets = v.grading;
     return p;
 }

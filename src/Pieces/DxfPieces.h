@@ -23,7 +23,7 @@ struct DxfPieces {
     PolylineMap internalLines;
     QList<ZelText> infoTexts;    // annotation texts
     QList<ZelText> pieceTexts;
-    std::list<Point> punchHoles; // only x and y are used
+    PointList punchHoles; // only x and y are used
     std::string size;            // size name
     std::string name;            // block name, 8-bit
     double rotation = 0.0;       // grain angle, radians

@@ -206,7 +206,7 @@ void LineChains::grow(int id)
     int atBack = -2;
     for (;;) {
         Line& s = m_lines[std::size_t(id)];
-        std::list<Point>& chain = s.line.vertices;
+        PointList& chain = s.line.vertices;
         if (chain.empty())
             return;
         if (chain.size() >= 2 && samePoint(chain.front(), chain.back()))
@@ -221,7 +221,7 @@ void LineChains::grow(int id)
 
         Line& e = m_lines[std::size_t(best)];
         unfile(best);
-        std::list<Point>& line = e.line.vertices;
+        PointList& line = e.line.vertices;
         bool const back = samePoint(chain.back(), line.front()) || samePoint(chain.back(), line.back());
         m_ends.remove(back ? chain.back() : chain.front(), id);
         if (samePoint(chain.back(), line.front())) {
@@ -235,12 +235,12 @@ void LineChains::grow(int id)
                 line.reverse();
             chain.pop_front();
             chain.splice(chain.begin(), line);
-            std::list<Point> vertices;
+            PointList vertices;
             vertices.swap(chain);
             s.line = std::move(e.line);
             s.line.vertices.swap(vertices);
         }
-        std::list<Point>& grown = s.line.vertices;
+        PointList& grown = s.line.vertices;
         m_ends.insert(back ? grown.back() : grown.front(), id);
         e.alive = false;
         e.line.vertices.clear();

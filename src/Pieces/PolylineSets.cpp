@@ -74,7 +74,7 @@ public:
     Point const& last() const { return m_reversed ? m_points.front() : m_points.back(); }
     void reverse() { m_reversed = !m_reversed; }
     // Appends the vertices of run in order, moving them in.
-    void adopt(std::list<Point>& run)
+    void adopt(PointList& run)
     {
         for (Point const& p : run)
             m_grid.insert(p, 0);
@@ -88,7 +88,7 @@ public:
     bool holds(Point const& p) const { return m_grid.hasWithin(p); }
 
     // The vertices in chain order; the chain is left empty.
-    std::list<Point> take()
+    PointList take()
     {
         if (m_reversed)
             m_points.reverse();
@@ -97,7 +97,7 @@ public:
     }
 
 private:
-    std::list<Point> m_points;
+    PointList m_points;
     bool m_reversed = false;
     PointGrid m_grid;
 };
@@ -113,8 +113,8 @@ struct Entry {
     {
         return count == line->vertices.size() ? line->vertices.back() : *std::prev(line->vertices.end(), 2);
     }
-    std::list<Point>::const_iterator begin() const { return line->vertices.begin(); }
-    std::list<Point>::const_iterator end() const
+    PointList::const_iterator begin() const { return line->vertices.begin(); }
+    PointList::const_iterator end() const
     {
         return count == line->vertices.size() ? line->vertices.end() : std::prev(line->vertices.end());
     }
@@ -128,10 +128,10 @@ bool meets(Chain const& chain, Entry const& e)
 
 // The vertices [begin, end) of an entry, in that order or the other way:
 // copied, or with take moved out of the entry.
-std::list<Point> runOf(Entry const& e, std::list<Point>::const_iterator begin, std::list<Point>::const_iterator end,
+PointList runOf(Entry const& e, PointList::const_iterator begin, PointList::const_iterator end,
                        bool reversed, bool take)
 {
-    std::list<Point> run;
+    PointList run;
     if (take)
         run.splice(run.end(), e.line->vertices, begin, end);
     else
@@ -146,7 +146,7 @@ std::list<Point> runOf(Entry const& e, std::list<Point>::const_iterator begin, s
 void joinCandidate(Chain& chain, Entry const& cand, bool take)
 {
     if (chain.empty()) {
-        std::list<Point> run = runOf(cand, cand.begin(), cand.end(), false, take);
+        PointList run = runOf(cand, cand.begin(), cand.end(), false, take);
         chain.adopt(run);
         return;
     }
@@ -164,7 +164,7 @@ void joinCandidate(Chain& chain, Entry const& cand, bool take)
         return;
     if (pairing == 1 || pairing == 2)
         chain.reverse();
-    std::list<Point> run = runOf(cand, begin, end, !fromFront, take);
+    PointList run = runOf(cand, begin, end, !fromFront, take);
     chain.adopt(run);
 }
 
@@ -200,7 +200,7 @@ bool isOverLine(Polyline polyline, PolylineMap map)
     Point const& first = polyline.vertices.front();
     Point const* second = polyline.vertices.size() > 1 ? &*std::next(polyline.vertices.begin()) : nullptr;
     for (auto const& kv : map) {
-        std::list<Point> const& v = kv.second.vertices;
+        PointList const& v = kv.second.vertices;
         if (v.size() != polyline.vertices.size())
             continue;
         if (!isSamePos(v.front(), first, 0.01))
@@ -275,7 +275,7 @@ std::vector<Polyline> chainSet(PolylineMap& map, bool take)
     entries.reserve(map.size());
     std::size_t vertices = 0;
     for (auto& kv : map) {
-        std::list<Point> const& v = kv.second.vertices;
+        PointList const& v = kv.second.vertices;
         if (v.empty())
             continue;
         Entry e{&kv.second, v.size()};

@@ -84,7 +84,7 @@ void cutLines(PolylineMap& lines, std::map<int, std::vector<int>> const& touches
     lines = result.take();
 }
 
-bool sameVertices(std::list<Point> const& a, std::list<Point> const& b)
+bool sameVertices(PointList const& a, PointList const& b)
 {
     if (a.size() != b.size())
         return false;
@@ -120,7 +120,7 @@ void dropOutlineOverlaps(PolylineMap const& outline, PolylineMap& sewingLines)
     // The outline's vertices by their position along it.
     PointGrid onBorder(kSamePoint);
     if (!outline.empty()) {
-        std::list<Point> const& border = outline.begin()->second.vertices;
+        PointList const& border = outline.begin()->second.vertices;
         onBorder.reserve(border.size());
         int i = 0;
         for (Point const& p : border)
@@ -182,7 +182,7 @@ void deleteOverPointInSewAndinternalline(PolylineMap& sewingLines, PolylineMap& 
 
     std::vector<int> erased;
     for (auto const& kv : sewingLines) {
-        std::list<Point> const& s = kv.second.vertices;
+        PointList const& s = kv.second.vertices;
         if (s.size() < 2)
             continue;
         Point const& a = s.front();

@@ -78,12 +78,12 @@ struct EndWork {
     bool extended = false;  // beyond the snapping distance: the guard decides
     bool foot = false;      // the new vertex is a foot point, the line's new end
     Point vertex;           // what goes into the outline
-    std::list<Point>::iterator b;  // the segment's second vertex
+    PointList::iterator b;  // the segment's second vertex
 };
 
-std::list<Point>::iterator vertexAt(PolylineMap& outline, int key, int position)
+PointList::iterator vertexAt(PolylineMap& outline, int key, int position)
 {
-    std::list<Point>& v = outline[key].vertices;
+    PointList& v = outline[key].vertices;
     return std::next(v.begin(), position);
 }
 
@@ -92,7 +92,7 @@ std::list<Point>::iterator vertexAt(PolylineMap& outline, int key, int position)
 void linePoints(PolylineMap& outline, Point p1, Point p2, double& d1, double& d2, sewPTobordP& r1, sewPTobordP& r2)
 {
     for (auto& kv : outline) {
-        std::list<Point>& v = kv.second.vertices;
+        PointList& v = kv.second.vertices;
         if (v.size() < 2)
             continue;
         int i = 1;
@@ -161,7 +161,7 @@ void oneSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, do
 {
     if (sewingLines.empty())
         return;
-    std::list<Point>& line = sewingLines.begin()->second.vertices;
+    PointList& line = sewingLines.begin()->second.vertices;
     if (line.size() < 2 || squareDistancePoint(line.front(), line.back()) < kClosedLine)
         return;
     double const snap = snappingDistance(tolerance);
@@ -215,7 +215,7 @@ void oneSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, do
         double const far0 = squareDistancePoint(work[0].vertex, *work[0].b);
         double const far1 = squareDistancePoint(work[1].vertex, *work[1].b);
         int const firstIn = far0 > far1 ? 0 : 1;
-        std::list<Point>& v = outline[r[0].polylineKey].vertices;
+        PointList& v = outline[r[0].polylineKey].vertices;
         v.insert(work[0].b, work[firstIn].vertex);
         v.insert(work[0].b, work[1 - firstIn].vertex);
     } else {
@@ -234,7 +234,7 @@ void multiSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, 
     double const snap = snappingDistance(tolerance);
     OutlineIndex index(outline, snap);
     for (auto& kv : sewingLines) {
-        std::list<Point>& line = kv.second.vertices;
+        PointList& line = kv.second.vertices;
         if (line.size() < 2 || squareDistancePoint(line.front(), line.back()) < kClosedLine)
             continue;
         for (Point* end : {&line.front(), &line.back()}) {
@@ -283,7 +283,7 @@ void sewPointToBorderPoint(PolylineMap& outline, std::vector<Polyline> chains, P
     dropOutlineOverlaps(outline, sewingLines);
 
     if (closeOne && sewingLines.size() == 1) {
-        std::list<Point>& v = sewingLines.begin()->second.vertices;
+        PointList& v = sewingLines.begin()->second.vertices;
         if (v.size() >= 2 && samePoint(v.front(), v.back())) {
             v.pop_back();
             v.back().kind = 0;

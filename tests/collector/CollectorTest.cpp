@@ -25,7 +25,7 @@ Grammar::Result collect(Processor& processor, DxfText sections)
 // A TEXT at (1, 2) on layer 0.
 DxfText& text(DxfText& t, std::string const& value) { return t.text(0, 1, 2, 0, value); }
 
-std::vector<std::pair<double, double>> xy(std::list<Point> const& points)
+std::vector<std::pair<double, double>> xy(PointList const& points)
 {
     std::vector<std::pair<double, double>> out;
     for (Point const& p : points)

@@ -225,9 +225,9 @@ TEST_F(PointGrading, CurvePointsGetOnePositionPerSizeFromTheirOwnOffsets)
 
 TEST_F(PointGrading, DeleteNoPointInRuleKeepsKnownRules)
 {
-    std::list<Point> none;
+    PointList none;
     EXPECT_FALSE(deleteNoPointInRule(table, none));
-    std::list<Point> points{vertex(0, 0, 1), vertex(1, 0, 7), vertex(2, 0, 2)};
+    PointList points{vertex(0, 0, 1), vertex(1, 0, 7), vertex(2, 0, 2)};
     EXPECT_TRUE(deleteNoPointInRule(table, points));
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points.front().rule, 1);
@@ -236,7 +236,7 @@ TEST_F(PointGrading, DeleteNoPointInRuleKeepsKnownRules)
 
 TEST_F(PointGrading, AddPointInRuleStoresBlendedRulesForVerticesBetween)
 {
-    std::list<Point> rulePoints{vertex(0, 0, 1), vertex(10, 0, 2)};
+    PointList rulePoints{vertex(0, 0, 1), vertex(10, 0, 2)};
     std::vector<Polyline> const lines{polyline({vertex(0, 0), vertex(2.5, 0), vertex(10, 0), vertex(12, 0)})};
     AddPointInRule(table, rulePoints, lines);
 
@@ -258,7 +258,7 @@ TEST(PointGradingRules, AddPointInRuleTakesNoRuleWhenNumbersRunOut)
 {
     RuleTable table;
     ASSERT_TRUE(parseText(table, "SIZE LIST: S L\nRULE: DELTA 1 1 0 2 0\nRULE: DELTA 32767 0 4 0 8\n"));
-    std::list<Point> rulePoints{vertex(0, 0, 1), vertex(10, 0, 32767)};
+    PointList rulePoints{vertex(0, 0, 1), vertex(10, 0, 32767)};
     AddPointInRule(table, rulePoints, {polyline({vertex(0, 0), vertex(2.5, 0), vertex(10, 0)})});
     EXPECT_EQ(rulePoints.size(), 2u);
     EXPECT_EQ(table.parser().rules.size(), 2u);

@@ -195,7 +195,7 @@ TEST(SizeGradingHostPoints, CopiesPerSizeByTheRuleAtThePlace)
     ruled.rule = 2;
     Point unknown(30, 30);
     unknown.rule = 8;
-    std::list<Point> const points{Point(0, 0), ruled, unknown};
+    PointList const points{Point(0, 0), ruled, unknown};
 
     struct HostCase {
         char const* what;

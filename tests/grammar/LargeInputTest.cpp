@@ -58,7 +58,7 @@ TEST(LargeInput, MillionVerticesInOnePolyline)
     text.seqend().endBlock().endSection().eof();
     BasicProcessor p;
     EXPECT_TRUE(parseWith(p, text.str()).complete);
-    std::list<Point> const& v = p.sections.front().blocks.front().polylines.front().vertices;
+    PointList const& v = p.sections.front().blocks.front().polylines.front().vertices;
     ASSERT_EQ(v.size(), std::size_t(n));
     EXPECT_EQ(v.back().x, double(n - 1));
 }

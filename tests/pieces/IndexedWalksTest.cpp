@@ -36,12 +36,12 @@ void literalConnect(PolylineMap& lines)
         work.erase(work.begin());
         for (bool merged = true; merged;) {
             merged = false;
-            std::list<Point>& c = chain.vertices;
+            PointList& c = chain.vertices;
             if (c.empty() || (c.size() >= 2 && same(c.front(), c.back())))
                 break;
             for (auto it = work.begin(); it != work.end(); ++it) {
                 Polyline const& e = it->second;
-                std::list<Point> const& v = e.vertices;
+                PointList const& v = e.vertices;
                 if (v.empty())
                     continue;
                 if (same(c.back(), v.front())) {
@@ -49,12 +49,12 @@ void literalConnect(PolylineMap& lines)
                 } else if (same(c.back(), v.back())) {
                     c.insert(c.end(), std::next(v.rbegin()), v.rend());
                 } else if (same(c.front(), v.front())) {
-                    std::list<Point> n(v.rbegin(), v.rend());
+                    PointList n(v.rbegin(), v.rend());
                     n.insert(n.end(), std::next(c.begin()), c.end());
                     chain = e;
                     chain.vertices = n;
                 } else if (same(c.front(), v.back())) {
-                    std::list<Point> n(v.begin(), v.end());
+                    PointList n(v.begin(), v.end());
                     n.insert(n.end(), std::next(c.begin()), c.end());
                     chain = e;
                     chain.vertices = n;
@@ -149,7 +149,7 @@ void literalMultiSew(PolylineMap& outline, PolylineMap& sewing, double tolerance
 {
     double const snap = std::max(0.01, 0.01 * tolerance);
     for (auto& kv : sewing) {
-        std::list<Point>& line = kv.second.vertices;
+        PointList& line = kv.second.vertices;
         if (line.size() < 2 || squareDistancePoint(line.front(), line.back()) < 0.001)
             continue;
         for (Point* end : {&line.front(), &line.back()}) {
@@ -174,7 +174,7 @@ void literalMultiSew(PolylineMap& outline, PolylineMap& sewing, double tolerance
         sewPTobordP r[2];
         linePoints(outline, e[0], e[1], d[0], d[1], r[0], r[1]);
         bool in[2];
-        std::list<Point>::iterator b[2];
+        PointList::iterator b[2];
         for (int i = 0; i < 2; ++i) {
             in[i] = !r[i].onVertex && r[i].segmentEnd >= 1 && d[i] < snap;
             if (in[i])
@@ -417,11 +417,11 @@ TEST(IndexedWalks, SewingLinesRepeatedByInternalLines)
         // key order whose ends match.
         std::vector<int> erased;
         for (auto const& kv : s2) {
-            std::list<Point> const& s = kv.second.vertices;
+            PointList const& s = kv.second.vertices;
             Point const a = s.front(), b = s.back(), c = *std::next(s.rbegin());
             bool const open = !same(a, b);
             for (auto& in : i2) {
-                std::list<Point>& I = in.second.vertices;
+                PointList& I = in.second.vertices;
                 if (I.size() < 3)
                     continue;
                 Point const f = I.front(), l = I.back();

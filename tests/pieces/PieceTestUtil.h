@@ -9,6 +9,7 @@
 namespace PieceTest {
 
 using ZelSystem::DXF::Point;
+using ZelSystem::DXF::PointList;
 using ZelSystem::DXF::Polyline;
 using ZelSystem::DXF::PolylineMap;
 
@@ -52,7 +53,7 @@ inline PolylineMap set(std::initializer_list<Polyline> lines)
     return m;
 }
 
-inline XY xy(std::list<Point> const& points)
+inline XY xy(PointList const& points)
 {
     XY out;
     for (Point const& p : points)
@@ -65,7 +66,7 @@ inline XY xy(Polyline const& p)
     return xy(p.vertices);
 }
 
-inline std::vector<int> kinds(std::list<Point> const& points)
+inline std::vector<int> kinds(PointList const& points)
 {
     std::vector<int> out;
     for (Point const& p : points)
