@@ -206,14 +206,14 @@ int floorOf(char const* path, std::size_t vertices, std::size_t lines)
         return 1;
     }
     DeviceText const text(file);
-    std::list<Polyline> polylines;
+    PolylineList polylines;
     for (std::size_t i = 0; i < vertices; ++i) {
         if (i % 30 == 0)
             polylines.emplace_back();
         Point p(double(i), double(text.data()[i % text.size()]));
         polylines.back().vertices.push_back(p);
     }
-    std::list<Line> lineRecords;
+    LineList lineRecords;
     for (std::size_t i = 0; i < lines; ++i) {
         lineRecords.emplace_back();
         lineRecords.back().end.x = double(i);

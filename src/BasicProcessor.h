@@ -58,8 +58,8 @@ public:
     PointList* currentVertices;
     PointList* currentPoints;
     std::list<Text>* currentTexts;
-    std::list<Line>* currentLines;
-    std::list<Polyline>* currentPolylines;
+    LineList* currentLines;
+    PolylineList* currentPolylines;
     std::list<Block>* currentBlocks;
     std::list<Insert>* currentInserts;
     std::list<Section> sections;

@@ -35,7 +35,7 @@ protected:
 
 private:
     // Polyline list of the open "ENTITIES" block, else null.
-    std::list<Polyline>* entitiesPolylines;
+    PolylineList* entitiesPolylines;
 };
 
 } // namespace DXF

@@ -126,15 +126,19 @@ struct Text : RecordHead {
     void scale(double s);
 };
 
+// A block's polylines and lines, which a file has by the hundred thousand.
+using PolylineList = std::list<Polyline, PoolAllocator<Polyline>>;
+using LineList = std::list<Line, PoolAllocator<Line>>;
+
 struct Block : RecordHead {
     std::string name;
     int flags = 0;
     double x = 0.0;
     double y = 0.0;
-    std::list<Polyline> polylines;
+    PolylineList polylines;
     PointList points;
     PointList punchHoles;
-    std::list<Line> lines;
+    LineList lines;
     std::list<Text> texts;
 
     void scale(double s);

@@ -13,7 +13,7 @@ namespace ZelSystem {
 namespace DXF {
 
 // Polylines by their running index; iteration runs in ascending index.
-using PolylineMap = std::map<int, Polyline>;
+using PolylineMap = std::map<int, Polyline, std::less<int>, PoolAllocator<std::pair<int const, Polyline>>>;
 
 // One piece as a pattern import collected it from one block.
 struct DxfPieces {
