@@ -218,12 +218,19 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
     for (Section const& section : sections)
         blocks += section.blocks.size();
     pieces.reserve(blocks);
-    for (auto& kv : lineNotches)
-        for (Point& p : kv.second)
-            p *= unitScale;
+    // Scaled as they are read (x * 1.0 is x: a scale of one changes nothing).
+    bool const scaled = unitScale != 1.0;
+    if (scaled)
+        for (auto& kv : lineNotches)
+            for (Point& p : kv.second)
+                p *= unitScale;
     for (Section& section : sections) {
-        scaleObjectsInSection(section, unitScale);
+        if (scaled)
+            for (Insert& insert : section.inserts)
+                insert.scale(unitScale);
         for (Block& block : section.blocks) {
+            if (scaled)
+                block.scale(unitScale);
             DxfPieces piece;
             piece.rotation = 0.0;
             std::string const size = dealText(block, piece);
