@@ -126,9 +126,11 @@ struct Text : RecordHead {
     void scale(double s);
 };
 
-// A block's polylines and lines, which a file has by the hundred thousand.
+// A block's polylines, which a file has by the hundred thousand. (Its lines
+// stay with the heap: the memory they leave is what the build's own vectors
+// take next.)
 using PolylineList = std::list<Polyline, PoolAllocator<Polyline>>;
-using LineList = std::list<Line, PoolAllocator<Line>>;
+using LineList = std::list<Line>;
 
 struct Block : RecordHead {
     std::string name;
