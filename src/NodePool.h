@@ -1,11 +1,11 @@
 #pragma once
 // Blocks of one size for the nodes of which an import makes millions (the
-// vertices of the record tree, the points of the pieces). They are carved
-// from slabs of 64 KiB, and the slabs from regions of 32 MiB advised to huge
-// pages: memory this many nodes touch for the first time costs far less in
-// huge pages. Each thread keeps a few freed blocks of each size at hand; a
-// slab whose blocks are all free goes back to its region, and a region whose
-// slabs are all free goes back to the system.
+// vertices and polylines of the record tree, the points of the pieces). They
+// are carved from slabs of 64 KiB, and the slabs from regions of 32 MiB
+// advised to huge pages: memory this many nodes touch for the first time
+// costs far less in huge pages. Each thread keeps a few freed blocks of each
+// size at hand; a slab whose blocks are all free goes back to its region, and
+// a region whose slabs are all free goes back to the system.
 #include <cstddef>
 #include <memory>
 #include <mutex>
