@@ -76,6 +76,7 @@ public:
             Region& r = m_regions[i];
             if (c < r.base || c >= r.base + NodePool::kRegionBytes)
                 continue;
+            TREL_POISON(s, NodePool::kSlabBytes);
             if (--r.inUse == 0) {
                 // Its slabs are all free: it goes. The last one stays mapped
                 // for the next import, its memory given back.
@@ -89,7 +90,6 @@ public:
                 }
                 return;
             }
-            TREL_POISON(s, NodePool::kSlabBytes);
             TREL_UNPOISON(s, sizeof(void*));
             *static_cast<void**>(s) = r.freeSlabs;
             TREL_POISON(s, sizeof(void*));
@@ -141,10 +141,12 @@ private:
 #endif
     }
 
+    // The region's memory goes back to the system; under the sanitizers its
+    // slabs are poisoned already, each as it came back.
     static void release(char* base) noexcept
     {
 #ifdef TREL_POOL_SANITIZED
-        TREL_POISON(base, NodePool::kRegionBytes);
+        (void)base;
 #else
         madvise(base, NodePool::kRegionBytes, MADV_DONTNEED);
 #endif
