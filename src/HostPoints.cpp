@@ -2,7 +2,6 @@
 
 #include "NodePool.h"
 
-#include <boost/smart_ptr/allocate_shared_array.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
 namespace ZelSystem {
