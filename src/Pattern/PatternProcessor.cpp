@@ -16,7 +16,6 @@
 #include <QStringList>
 #include <QTextCodec>
 #include <cmath>
-#include <cstring>
 
 namespace ZelSystem {
 namespace DXF {
@@ -186,7 +185,7 @@ void PatternProcessor::onEndBlock(ParseState const& state)
 
 QString PatternProcessor::decode(std::string const& text) const
 {
-    return decodeText(codec, text.c_str(), int(std::strlen(text.c_str())));
+    return decodeText(codec, text);
 }
 
 std::string PatternProcessor::dealText(Block const& block, DxfPieces& piece) const
@@ -218,7 +217,7 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
     for (Section const& section : sections)
         blocks += section.blocks.size();
     pieces.reserve(blocks);
-    // Scaled as they are read (x * 1.0 is x: a scale of one changes nothing).
+    // x * 1.0 is x: a scale of one changes nothing.
     bool const scaled = unitScale != 1.0;
     if (scaled)
         for (auto& kv : lineNotches)
@@ -226,11 +225,8 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
                 p *= unitScale;
     for (Section& section : sections) {
         if (scaled)
-            for (Insert& insert : section.inserts)
-                insert.scale(unitScale);
+            scaleObjectsInSection(section, unitScale);
         for (Block& block : section.blocks) {
-            if (scaled)
-                block.scale(unitScale);
             DxfPieces piece;
             piece.rotation = 0.0;
             std::string const size = dealText(block, piece);
