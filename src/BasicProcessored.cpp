@@ -11,7 +11,6 @@
 #include <QList>
 #include <QStringList>
 #include <QTextCodec>
-#include <cstring>
 
 namespace ZelSystem {
 namespace DXF {
@@ -23,7 +22,7 @@ char const kSettingsKey[] = "basic_import_options";
 QString decodeCompat(std::string const& text)
 {
     QTextCodec* codec = ZelApplication::instance()->codecForCompat();
-    return decodeText(codec, text.c_str(), int(std::strlen(text.c_str())));
+    return decodeText(codec, text);
 }
 
 bool hasContour(Block const& block)

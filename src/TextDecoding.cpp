@@ -2,6 +2,8 @@
 
 #include <QTextCodec>
 
+#include <cstring>
+
 namespace ZelSystem {
 namespace DXF {
 
@@ -39,6 +41,11 @@ QString decodeText(QTextCodec* codec, char const* bytes, int size)
     if (!codec || (ascii(bytes, size) && keepsAscii(codec)))
         return QString::fromLatin1(bytes, size);
     return codec->toUnicode(bytes, size);
+}
+
+QString decodeText(QTextCodec* codec, std::string const& text)
+{
+    return decodeText(codec, text.c_str(), int(std::strlen(text.c_str())));
 }
 
 } // namespace DXF

@@ -14,7 +14,6 @@
 #include <QTextCodec>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -169,7 +168,7 @@ void addPieces(Document& document, RuleTable& rules, std::vector<DxfPieces> piec
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         Share const share{10.0 + 90.0 * double(i) / n, 90.0 / n, 10.0 + 90.0 * double(i + 1) / n};
         DxfPieces record = std::move(pieces[i]);
-        QString const name = decodeText(codec, record.name.c_str(), int(std::strlen(record.name.c_str())));
+        QString const name = decodeText(codec, record.name);
         std::vector<Polyline> chained;
         if (!outlineChains(record.outline, chained)) {
             warnLeftOut(name);
