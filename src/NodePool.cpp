@@ -239,13 +239,18 @@ void NodePool::deallocate(void* p) noexcept
     drain(c, p);
 }
 
+void NodePool::startCache(Cache& c) noexcept
+{
+    if (c.state != Unused)
+        return;
+    (void)&t_release;  // its end returns this thread's blocks
+    t_pools[m_id] = this;
+    c.state = Ready;
+}
+
 void* NodePool::refill(Cache& c)
 {
-    if (c.state == Unused) {
-        (void)&t_release;  // its end returns this thread's blocks
-        t_pools[m_id] = this;
-        c.state = Ready;
-    }
+    startCache(c);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (c.state == Ready) {
         while (c.count < kBatch - 1) {
@@ -261,11 +266,7 @@ void* NodePool::refill(Cache& c)
 
 void NodePool::drain(Cache& c, void* p) noexcept
 {
-    if (c.state == Unused) {
-        (void)&t_release;
-        t_pools[m_id] = this;
-        c.state = Ready;
-    }
+    startCache(c);
     std::lock_guard<std::mutex> lock(m_mutex);
     give(p);
     // The oldest half goes; the newest, likely still in the caches, stays.

@@ -47,6 +47,9 @@ public:
     struct Cache;
 
 private:
+    // The thread's first use of this pool's cache: its blocks come back at
+    // the thread's end.
+    void startCache(Cache& cache) noexcept;
     void* refill(Cache& cache);
     void drain(Cache& cache, void* p) noexcept;
     // Under m_mutex.
