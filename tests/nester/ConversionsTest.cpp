@@ -5,7 +5,10 @@
 #include "AssertionError.h"
 #include "Nester/NesterNumbers.h"
 
+#include <boost/exception/get_error_info.hpp>
+#include <boost/throw_exception.hpp>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace ZelSystem;
@@ -155,4 +158,40 @@ TEST(NesterConversions, FoldTexts)
                        {"", 0},    {":", 0},     {"::UP", 0}, {":SIDE", 0}, {":UP:", 0}, {"\t:\tDOWN\t", 2}};
     for (Case const& c : cases)
         EXPECT_EQ(foldOf(c.text), c.fold) << "\"" << c.text << "\"";
+}
+
+// Each failure of the nester names the processor's source and the function
+// that raised it, whichever part of the import it comes from.
+TEST(NesterConversions, FailuresNameTheProcessorSource)
+{
+    struct Case {
+        char const* function;
+        std::function<void()> call;
+    } const cases[] = {
+        {"Convertir_Une_String_CM_INCH_En_Unit", [] { Convertir_Une_String_CM_INCH_En_Unit("MM"); }},
+        {"Nom_Style_Existe_Dans_Liste",
+         [] {
+             short index = 0;
+             Nom_Style_Existe_Dans_Liste(nullptr, "S", &index);
+         }},
+        {"Fractionne_Angle", [] { Fractionne_Angle(10, 90, nullptr, nullptr); }},
+        {"createBlockData",
+         [] {
+             NesterProcessor processor;  // no drawing
+             processor.createBlockData();
+         }},
+    };
+    for (Case const& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.function << ": no failure";
+        } catch (AssertionError const& e) {
+            char const* const* file = boost::get_error_info<boost::throw_file>(e);
+            ASSERT_NE(file, nullptr) << c.function;
+            EXPECT_STREQ(*file, "src/Nester/NesterProcessor") << c.function;
+            char const* const* function = boost::get_error_info<boost::throw_function>(e);
+            ASSERT_NE(function, nullptr) << c.function;
+            EXPECT_NE(std::string(*function).find(c.function), std::string::npos) << *function;
+        }
+    }
 }
