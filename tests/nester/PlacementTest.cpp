@@ -187,8 +187,9 @@ TEST_F(NesterPlacement, SymmetriesAndRotations)
     }
 }
 
-// The mirrored rectangle stays where it was moved to, and a turn is about
-// the insertion point.
+// A mirror is about the insertion point's line, as an insert with a Y scale
+// of -1 mirrors its block: the flipped rectangle lies below the point. A
+// turn is about the insertion point.
 TEST_F(NesterPlacement, GroupGeometryAfterPlacement)
 {
     Drawing const d = marker(markerJson({piece("P", {1}, "\"symmetryX\": true, \"rotationStep\": 90", 10, 20)}));
@@ -202,14 +203,70 @@ TEST_F(NesterPlacement, GroupGeometryAfterPlacement)
     ASSERT_EQ(layer->placedGroups.size(), 2u);
     Rect_Reel const flipped = layer->placedGroups[0]->rect;
     EXPECT_EQ(flipped.left, 30.0);
-    EXPECT_EQ(flipped.bottom, 40.0);
-    EXPECT_EQ(flipped.top, 60.0);
+    EXPECT_EQ(flipped.right, 40.0);
+    EXPECT_EQ(flipped.bottom, 20.0);
+    EXPECT_EQ(flipped.top, 40.0);
     Rect_Reel const turned = layer->placedGroups[1]->rect;
     EXPECT_EQ(turned.left, 80.0);
     EXPECT_EQ(turned.right, 100.0);
     EXPECT_EQ(turned.bottom, 0.0);
     EXPECT_EQ(turned.top, 10.0);
     EXPECT_EQ(layer->occupiedLength, 100.0);
+}
+
+// A traded symmetry gives the polygon the insert asks for: a mirror for the
+// other mirror and a half turn, a half turn for both mirrors. Each lands
+// where the piece, its rectangle's corner on the insertion point, scaled by
+// the Y scale and turned about that point, would lie.
+TEST_F(NesterPlacement, TradedSymmetriesLandOnTheSamePolygon)
+{
+    struct Case {
+        char const* what;
+        std::string pieceFields;
+        int angle;
+        int yScale;
+        bool symX, symY;  // what the group was given
+    } const cases[] = {
+        {"mirror in X and a turn", "\"symmetryX\": true, \"rotationStep\": 90", 90, -1, true, false},
+        {"mirror in Y and the turn less a half", "\"symmetryY\": true, \"rotationStep\": 90", 90, -1, false, true},
+        {"mirror in Y and a half turn", "\"symmetryY\": true, \"fineRotation\": 180", 0, -1, false, true},
+        {"a half turn as both mirrors", "\"symmetryX\": true, \"symmetryY\": true", 180, 1, true, true},
+        {"a half turn as it is", "\"rotationStep\": 90", 180, 1, false, false},
+        {"mirror in X and a half turn as a mirror in Y", "\"symmetryX\": true, \"symmetryY\": true", 180, -1, false,
+         true},
+        {"mirror in X and a turn of 270", "\"symmetryX\": true, \"rotationStep\": 90", 270, -1, true, false},
+        {"mirror in Y and a turn of 90 for 270", "\"symmetryY\": true, \"rotationStep\": 90", 270, -1, false, true},
+    };
+    std::string const outline = "[[0,0],[10,0],[10,20],[0,5]]";
+    double const occupied = 100, x = 7, y = 3;
+    for (Case const& c : cases) {
+        MarkerRecord::instance().clear();
+        std::string const p =
+            "{\"name\": \"P\", \"sizes\": [{\"size\": 1, \"outline\": " + outline + "}], " + c.pieceFields + "}";
+        Drawing const d = marker(markerJson({p}, "", "", "\"occupiedLength\": 100"));
+        TrelTest::ImportRun const run = import(onePiece({}, [&c, x, y](DxfText& f) {
+                                                   f.insert("B", x, y).group(50, c.angle).group(42, c.yScale);
+                                               }),
+                                               d);
+        ASSERT_TRUE(run.result) << c.what;
+        ASSERT_EQ(placements(run).size(), 1u) << c.what;
+        EXPECT_EQ(placements(run)[0].symmetryX, c.symX) << c.what;
+        EXPECT_EQ(placements(run)[0].symmetryY, c.symY) << c.what;
+
+        // Quarter turns exactly.
+        int const q = ((c.angle / 90) % 4 + 4) % 4;
+        double const cs[] = {1, 0, -1, 0}, sn[] = {0, 1, 0, -1};
+        double const block[][2] = {{0, 0}, {10, 0}, {10, 20}, {0, 5}};
+        CDbGrPolysObject const& group = *layerOf(d)->placedGroups.at(0);
+        ASSERT_EQ(group.polygons.size(), 1u) << c.what;
+        QVector<t_Point2D> const& got = group.polygons[0]->points;
+        ASSERT_EQ(got.size(), 4) << c.what;
+        for (int i = 0; i < 4; ++i) {
+            double const bx = block[i][0], by = block[i][1] * c.yScale;
+            EXPECT_NEAR(got[i].x, occupied + x + bx * cs[q] - by * sn[q], 1e-9) << c.what << ", point " << i;
+            EXPECT_NEAR(got[i].y, y + bx * sn[q] + by * cs[q], 1e-9) << c.what << ", point " << i;
+        }
+    }
 }
 
 // A stand-by insert takes the group waiting in the stand-by area: no piece,
