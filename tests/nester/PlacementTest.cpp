@@ -322,6 +322,39 @@ TEST_F(NesterPlacement, StandByInsertsWithoutOrWithAPlacedGroup)
                                        "Insert of block \"POLYSTANDBY1\" skipped: its stand-by group is already placed"}));
 }
 
+// A stand-by group placed by one import no longer waits: a second import of
+// the same file into the marker places the next waiting group, and the first
+// stays where the first import put it.
+TEST_F(NesterPlacement, SecondImportTakesTheNextWaitingGroup)
+{
+    Drawing const d = marker(markerJson({piece("P", {1})}, standBy("SB1", -50, -50) + ", " + standBy("SB2", -40, -50)));
+    DxfText dxf;
+    dxf.beginBlocks();
+    block(dxf, "POLYSTANDBY1", {"SIZE:1"});
+    entities(dxf).insert("POLYSTANDBY1", 10, 0);
+    QByteArray const file = finish(dxf);
+
+    TrelTest::ImportRun first = import(file, d);
+    ASSERT_TRUE(first.result);
+    std::unique_ptr<Document> document = std::move(first.document);
+    TrelTest::ImportRun const second = TrelTest::importBytesInto(std::move(document), file, "DXF-NESTER");
+    ASSERT_TRUE(second.result);
+    QStringList placed;
+    for (Placement const& p : placements(second))
+        placed << QStringLiteral("%1 at %2").arg(p.piece).arg(p.x);
+    // The second import starts from the occupied length the first left.
+    EXPECT_EQ(placed.join(", ").toStdString(), "SB1 at 10, SB2 at 25");
+    CDbLayerTissuObject const* layer = layerOf(d);
+    EXPECT_EQ(layer->groupsToPlace[0]->rect.left, 10.0);
+    EXPECT_EQ(layer->groupsToPlace[1]->rect.left, 25.0);
+    EXPECT_EQ(layer->toPlace, 0);
+    EXPECT_EQ(layer->standByLength, 0.0);
+    EXPECT_TRUE(logLines().isEmpty());
+    // The list of groups to place holds only those that wait.
+    EXPECT_EQ(calls("Get_Liste_Groupes_A_Placer").join(", ").toStdString(),
+              "Get_Liste_Groupes_A_Placer(1) -> 2 groups, Get_Liste_Groupes_A_Placer(1) -> 1 groups");
+}
+
 // Preflip: the piece is asked for in its other-hand form and mirrored to it;
 // a fold makes the other half.
 TEST_F(NesterPlacement, PreflipAndFold)

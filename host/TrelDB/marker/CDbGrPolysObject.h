@@ -76,5 +76,7 @@ protected:
 
 // The groups a layer holds, in order.
 using CDbGrPolysList = std::vector<std::unique_ptr<CDbGrPolysObject>>;
+// Groups of a layer as a list shows them, held by the layer.
+using CDbGrPolysView = std::vector<CDbGrPolysObject*>;
 
 } // namespace ZelSystem
