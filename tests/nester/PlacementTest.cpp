@@ -392,6 +392,37 @@ TEST_F(NesterPlacement, PreflipAndFold)
                                   "Recalculer_Longueur_Du_Layer(", "Refaire", "Update_Nb"}));
 }
 
+// The linked polygon goes with its piece: the preflip mirrors it about the
+// piece's axis, and a fold gives it its other half too.
+TEST_F(NesterPlacement, PreflipAndFoldTakeTheLinkedPolygon)
+{
+    std::string const p = "{\"name\": \"P\", \"sizes\": [{\"size\": 1, \"outline\": " + box(10, 20)
+                          + ", \"linked\": [[2,2],[4,2],[4,6]]}]}";
+    Drawing const d = marker(markerJson({p}));
+    TrelTest::ImportRun const run = import(
+        onePiece({"PREFLIP:TRUE"}, [](DxfText& f) { f.insert("B", 30, 10).group(999, "FOLDABLE:UP"); }), d);
+    ASSERT_TRUE(run.result);
+    CDbGrPolysObject const& group = *layerOf(d)->placedGroups.at(0);
+    ASSERT_EQ(group.polygons.size(), 4u);
+    auto text = [](CDbPolygone const* polygon) {
+        QStringList out;
+        for (t_Point2D const& q : polygon->points)
+            out << QStringLiteral("%1 %2").arg(q.x).arg(q.y);
+        return out.join(", ").toStdString();
+    };
+    CDbPolygone const* main = group.polygons[0];
+    ASSERT_EQ(main->linkedPolygon, group.polygons[1]);
+    // Mirrored in Y about x = 5 with the piece, then moved with it.
+    EXPECT_EQ(text(group.polygons[1]), "38 12, 36 12, 36 16");
+    EXPECT_TRUE(group.polygons[1]->preflipped);
+    // Both halves of the fold, across the group's upper edge y = 30.
+    EXPECT_EQ(text(group.polygons[2]), "40 50, 30 50, 30 30, 40 30");
+    EXPECT_EQ(text(group.polygons[3]), "38 48, 36 48, 36 44");
+    EXPECT_TRUE(group.polygons[3]->foldCopy);
+    EXPECT_EQ(group.polygons[2]->linkedPolygon, group.polygons[3]);
+    EXPECT_EQ(group.rect.top, 50.0);
+}
+
 // A failing preflip stops the import at once: its status is not lost to the
 // calls that follow.
 TEST_F(NesterPlacement, PreflipFailureIsNotMasked)
