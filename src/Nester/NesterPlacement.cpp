@@ -132,13 +132,16 @@ void NesterProcessor::Placer_Pieces_Insert_Dans_Tissu(Document& document)
             for (std::size_t i = 0; i < inserts.size(); ++i)
                 placeRecord(document, *inserts[i], pieces[i], occupied);
         } catch (...) {
-            bringMarkerUpToDate();
+            // Their own failures cannot be reported past the first one.
+            updateLayerLengths();
+            updateLayerTables();
             throw;
         }
     }
-    fabric->Recalculer_Longueur_Du_Layer(layer, &status);
+    status = updateLayerLengths();
+    if (status != 0)
+        updateLayerTables();  // before the failure leaves
     NESTER_ASSERT(status == 0);
-    fabric->Set_Longueur_Occupee_Stand_By(layer, fabric->Recalculer_Longueur_Du_Layer_Stand_By(layer));
 }
 
 void NesterProcessor::placeRecord(Document& document, BlockData const& record, CDbPieceObject* piece,
@@ -195,44 +198,58 @@ void NesterProcessor::placeRecord(Document& document, BlockData const& record, C
         group->Set_Etat_Groupe(1);
     }
 
-    // The rectangle's lower-left corner onto the insertion point.
-    Rect_Reel rect = group->Get_Rect_Englobant_Selon_Blocking();
-    group->Translate_GrPolys(fabric, layer, CDbMarkPointObject(occupied + x - rect.left, y - rect.bottom));
-    rect = group->Get_Rect_Englobant_Selon_Blocking();
-    if (symX)
-        group->Applique_Sym(drawing.get(), true, rect.bottom);
-    if (symY)
-        group->Applique_Sym(drawing.get(), false, rect.left);
+    // The group is placed from here on: the observer hears of it, also when
+    // a later step fails.
+    auto const placed = [&document, group] {
+        if (boost::shared_ptr<PlacementObserver> const observer = document.placementObserver())
+            observer->groupPlaced(group);
+    };
+    try {
+        // The rectangle's lower-left corner onto the insertion point.
+        Rect_Reel rect = group->Get_Rect_Englobant_Selon_Blocking();
+        group->Translate_GrPolys(fabric, layer, CDbMarkPointObject(occupied + x - rect.left, y - rect.bottom));
+        rect = group->Get_Rect_Englobant_Selon_Blocking();
+        if (symX)
+            group->Applique_Sym(drawing.get(), true, rect.bottom);
+        if (symY)
+            group->Applique_Sym(drawing.get(), false, rect.left);
 
-    short const step = piece ? piece->Get_ZEL_Rotation_Degre() : short(45);
-    short base = 0, fine = 0;
-    Fractionne_Angle(angle, step, &base, &fine);
-    group->Applique_Rotation_Fine(t_Point2D{occupied + x, y}, double(angle));
-    group->Set_Parametres_Rotation(base, double(fine));
+        short const step = piece ? piece->Get_ZEL_Rotation_Degre() : short(45);
+        short base = 0, fine = 0;
+        Fractionne_Angle(angle, step, &base, &fine);
+        group->Applique_Rotation_Fine(t_Point2D{occupied + x, y}, double(angle));
+        group->Set_Parametres_Rotation(base, double(fine));
 
-    NESTER_ASSERT(layer >= 1 && layer <= fabric->layers.size() && fabric->layers[layer - 1]);
-    fabric->layers[layer - 1]->occupiedLength += group->length;
+        NESTER_ASSERT(layer >= 1 && layer <= fabric->layers.size() && fabric->layers[layer - 1]);
+        fabric->layers[layer - 1]->occupiedLength += group->length;
 
-    if (record.region == 0 && record.fold != 0) {
-        short foldStatus = 0;
-        DbGroupeUtility::Plier_poly(drawing.get(), fabric, layer, group, polygon, record.fold == 1, &foldStatus);
-        NESTER_ASSERT(foldStatus == 0);
+        if (record.region == 0 && record.fold != 0) {
+            short foldStatus = 0;
+            DbGroupeUtility::Plier_poly(drawing.get(), fabric, layer, group, polygon, record.fold == 1, &foldStatus);
+            NESTER_ASSERT(foldStatus == 0);
+        }
+    } catch (...) {
+        placed();
+        throw;
     }
-
-    if (boost::shared_ptr<PlacementObserver> const observer = document.placementObserver())
-        observer->groupPlaced(group);
+    placed();
 }
 
-void NesterProcessor::bringMarkerUpToDate()
+short NesterProcessor::updateLayerLengths()
 {
-    // Their own failures cannot be reported past the first one.
     short status = 0;
     fabric->Recalculer_Longueur_Du_Layer(layer, &status);
     fabric->Set_Longueur_Occupee_Stand_By(layer, fabric->Recalculer_Longueur_Du_Layer_Stand_By(layer));
-    status = 0;
-    drawing->Refaire_La_Table_En_Mono_Layer(layer, &status);
-    status = 0;
-    TableLayerCutDownCommand::Update_Nb_A_Placer_Layer_Tissu(drawing.get(), fabric, layer, &status);
+    return status;
+}
+
+short NesterProcessor::updateLayerTables()
+{
+    short tableStatus = 0;
+    drawing->Refaire_La_Table_En_Mono_Layer(layer, &tableStatus);
+    short countStatus = 0;
+    TableLayerCutDownCommand::Update_Nb_A_Placer_Layer_Tissu(drawing.get(), fabric, layer, &countStatus);
+    return tableStatus != 0 ? tableStatus : countStatus;
 }
 
 } // namespace DXF

@@ -7,7 +7,6 @@
 
 #include "TrelDB/Document.h"
 #include "TrelDB/marker/CDbMarkerDrawing.h"
-#include "TrelDB/marker/TableLayerCutDownCommand.h"
 #include "ZelCore/ZelApplication.h"
 
 #include <QTextCodec>
@@ -146,9 +145,7 @@ bool NesterProcessor::buildDocument(Document& document)
     Placer_Pieces_Insert_Dans_Tissu(document);
     reportImportProgress(90);
 
-    drawing->Refaire_La_Table_En_Mono_Layer(layer, &status);
-    NESTER_ASSERT(status == 0);
-    TableLayerCutDownCommand::Update_Nb_A_Placer_Layer_Tissu(drawing.get(), fabric, layer, &status);
+    status = updateLayerTables();
     NESTER_ASSERT(status == 0);
     reportImportProgress(100);
     return true;

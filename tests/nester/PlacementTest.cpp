@@ -449,7 +449,8 @@ TEST_F(NesterPlacement, FileWithoutInsertsOnlyRecomputesTheLayer)
 // What each failing host status does to an import of a stand-by insert and
 // two piece inserts (the second preflipped and folded), and what the marker
 // holds afterwards. Once groups have moved, a failure still leaves the
-// layer's lengths, the mono-layer table and the counts to place up to date.
+// layer's lengths, the mono-layer table and the counts to place up to date,
+// as far as the failing call allows, and every group on the layer is heard of.
 TEST_F(NesterPlacement, FailureInjectionTable)
 {
     struct Case {
@@ -480,11 +481,12 @@ TEST_F(NesterPlacement, FailureInjectionTable)
          1},
         {"Inserer_GrPolys_Dans_Un_Layer_Du_Tissu", 1, false, "Unexpected error while importing", {"SB1", "A"}, 210, 5,
          1, {2}, 1},
-        {"Plier_poly", 0, false, "Unexpected error while importing", {"SB1", "A"}, 310, 5, 1, {3}, 2},
-        // after the placements: the steps before the failure ran
-        {"Recalculer_Longueur_Du_Layer", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 25, 10, 2,
-         {0}, 2},
-        {"Refaire_La_Table_En_Mono_Layer", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 310, 5, 2,
+        // the group folded is on the layer: the observer hears of it
+        {"Plier_poly", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 310, 5, 1, {3}, 2},
+        // after the placements: the steps after the failing one still run
+        {"Recalculer_Longueur_Du_Layer", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 25, 5, 1,
+         {3}, 2},
+        {"Refaire_La_Table_En_Mono_Layer", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 310, 5, 1,
          {0}, 2},
         {"Update_Nb_A_Placer_Layer_Tissu", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 310, 5, 2,
          {3}, 2},
