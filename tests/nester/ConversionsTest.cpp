@@ -130,7 +130,10 @@ TEST(NesterConversions, FileNumbersNarrowSafely)
     } const cases[] = {{-1.0, -1},       {-0.9999999, -1}, {-0.5, 0},      {0.9999995, 1},  {1.5, 1},
                        {-1.5, -1},       {32767.0, 32767}, {32768.0, 0},   {-32768.0, -32768},
                        {-32769.0, 0},    {kInf, 0}, {-kInf, 0}, {kNaN, 0},     {1e300, 0},
-                       {89.9999999, 90}, {2.000001, 2}};
+                       {89.9999999, 90}, {2.000001, 2},
+                       // decimal texts 1e-6 from a whole number, read a hair farther off
+                       {29.999999, 30},  {-0.999999, -1}, {0.999999, 1},   {-30.999999, -31},
+                       {29.9999989, 29}, {-0.9999989, 0}, {-2.0000011, -2}};
     for (Case const& c : cases)
         EXPECT_EQ(wholeShort(c.in), c.whole) << c.in;
 
@@ -144,7 +147,7 @@ TEST(NesterConversions, FileNumbersNarrowSafely)
         short degrees;
     } const angles[] = {{89.9999999, 90}, {90.7, 90},  {-90.2, -90}, {725.0, 5},   {-720.0, 0},   {359.9999999, 0},
                         {1e10, 280},      {-1e10, -280}, {kInf, 0},    {-kInf, 0},    {kNaN, 0},
-                        {40000.0, 40},    {-0.9999999, -1}};
+                        {40000.0, 40},    {-0.9999999, -1}, {29.999999, 30}, {-16.000001, -16}, {29.9999989, 29}};
     for (Angle const& a : angles)
         EXPECT_EQ(wholeDegrees(a.in), a.degrees) << a.in;
 }
