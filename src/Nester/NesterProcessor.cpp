@@ -153,7 +153,12 @@ bool NesterProcessor::buildDocument(Document& document)
 
 void NesterProcessor::logSkippedInsert(std::string const& block, QString const& reason) const
 {
-    QString const line = QStringLiteral("Insert of block \"%1\" skipped: %2").arg(decode(block), reason);
+    logInsert(block, QStringLiteral(" skipped: ") + reason);
+}
+
+void NesterProcessor::logInsert(std::string const& block, QString const& what) const
+{
+    QString const line = QStringLiteral("Insert of block \"%1\"%2").arg(decode(block), what);
     ComposedLine<char>(DefaultLogger(kLogLevel)) << line.toLocal8Bit().toStdString();
 }
 

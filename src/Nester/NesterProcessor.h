@@ -114,6 +114,9 @@ private:
     short updateLayerLengths();
     short updateLayerTables();
     void logSkippedInsert(std::string const& block, QString const& reason) const;
+    // One line of the host log about an insert of the block: "Insert of
+    // block "NAME"" and what.
+    void logInsert(std::string const& block, QString const& what) const;
 
     // Why a block gave no template, by block name (the first such block).
     std::unordered_map<std::string, QString> m_noTemplate;

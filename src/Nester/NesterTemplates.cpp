@@ -203,7 +203,12 @@ void NesterProcessor::createInsertData()
                 continue;
             }
             CDbGrPolysObject* const group = Localiser_Groupe_Dans_StandBy(found->second->size);
-            inserts.emplace_back(new BlockData(group, *found->second, insert));
+            std::unique_ptr<BlockData> record(new BlockData(group, *found->second, insert));
+            // A fold value other than UP or DOWN: placed all the same, without a fold.
+            if (record->region == 0 && record->fold == 0 && !insert.foldable.empty())
+                logInsert(insert.name, QStringLiteral(": comment \"FOLDABLE%1\" not understood, no fold")
+                                           .arg(decode(insert.foldable)));
+            inserts.push_back(std::move(record));
         }
     }
 }

@@ -426,6 +426,32 @@ TEST_F(NesterPlacement, PreflipAndFoldTakeTheLinkedPolygon)
     EXPECT_EQ(group.rect.top, 50.0);
 }
 
+// A FOLDABLE comment is read as it is written ("UP", "DOWN"); any other value
+// leaves one log line naming the block and the comment, and the insert is
+// placed without a fold.
+TEST_F(NesterPlacement, FoldValuesNotUnderstoodAreLogged)
+{
+    Drawing const d = marker(markerJson({piece("P", {1})}));
+    char const* const comments[] = {"FOLDABLE:UP", "FOLDABLE:up", "FOLDABLE:TRUE", "FOLDABLE=UP", "FOLDABLE: DOWN ",
+                                    "FOLDABLE:"};
+    TrelTest::ImportRun const run = import(onePiece({}, [&comments](DxfText& f) {
+                                               for (char const* c : comments)
+                                                   f.insert("B", 0, 0).group(999, c);
+                                               f.insert("B", 0, 0);
+                                           }),
+                                           d);
+    ASSERT_TRUE(run.result);
+    QStringList folds;
+    for (Placement const& p : placements(run))
+        folds << QString::number(p.fold);
+    EXPECT_EQ(folds.join(" ").toStdString(), "1 0 0 0 2 0 0");
+    EXPECT_EQ(logLines().join("\n").toStdString(),
+              "Insert of block \"B\": comment \"FOLDABLE:up\" not understood, no fold\n"
+              "Insert of block \"B\": comment \"FOLDABLE:TRUE\" not understood, no fold\n"
+              "Insert of block \"B\": comment \"FOLDABLE=UP\" not understood, no fold\n"
+              "Insert of block \"B\": comment \"FOLDABLE:\" not understood, no fold");
+}
+
 // A failing preflip stops the import at once: its status is not lost to the
 // calls that follow.
 TEST_F(NesterPlacement, PreflipFailureIsNotMasked)
