@@ -176,7 +176,7 @@ TEST_F(NesterPlacement, SymmetriesAndRotations)
         EXPECT_EQ(p.angle, c.turned) << c.what;
         EXPECT_EQ(p.rotationBase, c.base) << c.what;
         EXPECT_EQ(p.rotationFine, c.fine) << c.what;
-        // A symmetry in X keeps the moved rectangle's lower edge, in Y its left edge.
+        // A symmetry in X is about the moved rectangle's lower edge, in Y its left edge.
         QStringList const syms = withPrefix("Applique_Sym");
         QStringList expected;
         if (c.symX)
