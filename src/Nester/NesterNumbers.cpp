@@ -2,17 +2,22 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace ZelSystem {
 namespace DXF {
 
 namespace {
 
-// The whole number the value stands for; the value must be finite.
+// The whole number the value stands for; the value must be finite. The
+// text "29.999999" reads as a double a hair more than 1e-6 from 30: two
+// ulps of margin take in what the reading rounded.
 double whole(double value)
 {
     double const nearest = std::round(value);
-    return std::fabs(value - nearest) <= kWholeTolerance ? nearest : std::trunc(value);
+    double const size = std::fabs(value);
+    double const ulp = std::nextafter(size, std::numeric_limits<double>::infinity()) - size;
+    return std::fabs(value - nearest) <= kWholeTolerance + 2.0 * ulp ? nearest : std::trunc(value);
 }
 
 } // namespace

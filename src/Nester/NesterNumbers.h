@@ -5,7 +5,8 @@
 namespace ZelSystem {
 namespace DXF {
 
-// A value within this distance of a whole number is taken as that number.
+// A value within this distance of a whole number is taken as that number
+// (with a margin of two ulps for the reading of its decimal text).
 constexpr double kWholeTolerance = 1e-6;
 
 // A whole number in 16 bits: within kWholeTolerance of a whole number the

@@ -107,10 +107,16 @@ private:
     QString decode(std::string const& text) const;
     // Places one insert record; a skipped one leaves a log line.
     void placeRecord(Document& document, BlockData const& record, CDbPieceObject* piece, double occupied);
-    // After a failure among the placements: the layer's lengths, the
-    // mono-layer table and the counts to place follow what was placed.
-    void bringMarkerUpToDate();
+    // The marker brought up to date with what was placed: the layer's
+    // lengths, then its mono-layer table and the counts to place. Each step
+    // runs whatever the one before reported; the result is the first
+    // failing status, else 0.
+    short updateLayerLengths();
+    short updateLayerTables();
     void logSkippedInsert(std::string const& block, QString const& reason) const;
+    // One line of the host log about an insert of the block: "Insert of
+    // block "NAME"" and what.
+    void logInsert(std::string const& block, QString const& what) const;
 
     // Why a block gave no template, by block name (the first such block).
     std::unordered_map<std::string, QString> m_noTemplate;

@@ -5,7 +5,10 @@
 #include "AssertionError.h"
 #include "Nester/NesterNumbers.h"
 
+#include <boost/exception/get_error_info.hpp>
+#include <boost/throw_exception.hpp>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace ZelSystem;
@@ -127,7 +130,10 @@ TEST(NesterConversions, FileNumbersNarrowSafely)
     } const cases[] = {{-1.0, -1},       {-0.9999999, -1}, {-0.5, 0},      {0.9999995, 1},  {1.5, 1},
                        {-1.5, -1},       {32767.0, 32767}, {32768.0, 0},   {-32768.0, -32768},
                        {-32769.0, 0},    {kInf, 0}, {-kInf, 0}, {kNaN, 0},     {1e300, 0},
-                       {89.9999999, 90}, {2.000001, 2}};
+                       {89.9999999, 90}, {2.000001, 2},
+                       // decimal texts 1e-6 from a whole number, read a hair farther off
+                       {29.999999, 30},  {-0.999999, -1}, {0.999999, 1},   {-30.999999, -31},
+                       {29.9999989, 29}, {-0.9999989, 0}, {-2.0000011, -2}};
     for (Case const& c : cases)
         EXPECT_EQ(wholeShort(c.in), c.whole) << c.in;
 
@@ -141,7 +147,7 @@ TEST(NesterConversions, FileNumbersNarrowSafely)
         short degrees;
     } const angles[] = {{89.9999999, 90}, {90.7, 90},  {-90.2, -90}, {725.0, 5},   {-720.0, 0},   {359.9999999, 0},
                         {1e10, 280},      {-1e10, -280}, {kInf, 0},    {-kInf, 0},    {kNaN, 0},
-                        {40000.0, 40},    {-0.9999999, -1}};
+                        {40000.0, 40},    {-0.9999999, -1}, {29.999999, 30}, {-16.000001, -16}, {29.9999989, 29}};
     for (Angle const& a : angles)
         EXPECT_EQ(wholeDegrees(a.in), a.degrees) << a.in;
 }
@@ -155,4 +161,40 @@ TEST(NesterConversions, FoldTexts)
                        {"", 0},    {":", 0},     {"::UP", 0}, {":SIDE", 0}, {":UP:", 0}, {"\t:\tDOWN\t", 2}};
     for (Case const& c : cases)
         EXPECT_EQ(foldOf(c.text), c.fold) << "\"" << c.text << "\"";
+}
+
+// Each failure of the nester names the processor's source and the function
+// that raised it, whichever part of the import it comes from.
+TEST(NesterConversions, FailuresNameTheProcessorSource)
+{
+    struct Case {
+        char const* function;
+        std::function<void()> call;
+    } const cases[] = {
+        {"Convertir_Une_String_CM_INCH_En_Unit", [] { Convertir_Une_String_CM_INCH_En_Unit("MM"); }},
+        {"Nom_Style_Existe_Dans_Liste",
+         [] {
+             short index = 0;
+             Nom_Style_Existe_Dans_Liste(nullptr, "S", &index);
+         }},
+        {"Fractionne_Angle", [] { Fractionne_Angle(10, 90, nullptr, nullptr); }},
+        {"createBlockData",
+         [] {
+             NesterProcessor processor;  // no drawing
+             processor.createBlockData();
+         }},
+    };
+    for (Case const& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.function << ": no failure";
+        } catch (AssertionError const& e) {
+            char const* const* file = boost::get_error_info<boost::throw_file>(e);
+            ASSERT_NE(file, nullptr) << c.function;
+            EXPECT_STREQ(*file, "src/Nester/NesterProcessor") << c.function;
+            char const* const* function = boost::get_error_info<boost::throw_function>(e);
+            ASSERT_NE(function, nullptr) << c.function;
+            EXPECT_NE(std::string(*function).find(c.function), std::string::npos) << *function;
+        }
+    }
 }

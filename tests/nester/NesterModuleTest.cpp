@@ -175,6 +175,22 @@ TEST_F(NesterModule, BundledExample)
         names << p.piece;
     EXPECT_EQ(names, (QStringList{"FRONT", "BACK", "SLEEVE", "COLLAR", "LABEL"}));
     EXPECT_EQ(logLines(), QStringList{"Insert of block \"POCKET-38\" skipped: no block of that name"});
+    // No two groups placed overlap; the flipped BACK lies below its insertion point.
+    std::vector<Rect_Reel> rects;
+    CDbLayerTissuObject const* layer = document.drawing()->currentFabric()->layerAt(1);
+    for (auto const& g : layer->placedGroups)
+        rects.push_back(g->rect);
+    for (auto const& g : layer->groupsToPlace)
+        if (g->state != 0)
+            rects.push_back(g->rect);
+    ASSERT_EQ(rects.size(), 5u);
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_TRUE(rects[i].right <= rects[j].left || rects[j].right <= rects[i].left
+                        || rects[i].top <= rects[j].bottom || rects[j].top <= rects[i].bottom)
+                << names[int(i)].toStdString() << " and " << names[int(j)].toStdString();
+    EXPECT_EQ(rects[1].bottom, 75.0);
+    EXPECT_EQ(rects[1].top, 135.0);
 }
 
 // Files of other programs, read as nester files against a marker whose

@@ -63,6 +63,10 @@ TEST_F(NesterTool, ImportsTheExampleIntoItsMarker)
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     EXPECT_TRUE(text.contains("M-1001, layer 1"));
     EXPECT_EQ(text.count("class=\"group\""), 6);  // five placed, one waiting
+    // BACK, flipped, lies below its insertion point (0, 135): y 75 to 135, above FRONT.
+    EXPECT_TRUE(text.contains("<g class=\"group\"><title>BACK</title>\n<path d=\"M 86.67 94.00 L 186.67 94.00 L 186.67 "
+                              "267.33 L 166.67 294.00 L 86.67 294.00 Z\""))
+        << text.constData();
 }
 
 // Without a marker the importer refuses the document; the import still

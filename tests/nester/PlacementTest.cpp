@@ -147,6 +147,9 @@ TEST_F(NesterPlacement, SymmetriesAndRotations)
         {"no step: the whole angle is fine", "", "200", nullptr, false, false, 200, 0, -160},
         {"a hair below 90 is 90", "\"rotationStep\": 90", "89.9999999", nullptr, false, false, 90, 90, 0},
         {"a hair above -1 flips", "\"symmetryX\": true", nullptr, "-0.9999999", true, false, 0, 0, 0},
+        {"1e-6 above -1 flips", "\"symmetryX\": true", nullptr, "-0.999999", true, false, 0, 0, 0},
+        {"1e-6 below 30 is 30", "", "29.999999", nullptr, false, false, 30, 0, 30},
+        {"past 1e-6 below 30 is 29", "", "29.9999989", nullptr, false, false, 29, 0, 29},
         {"-1.5 truncates to a flip", "\"symmetryX\": true", nullptr, "-1.5", true, false, 0, 0, 0},
         {"-0.5 truncates to no flip", "\"symmetryX\": true", nullptr, "-0.5", false, false, 0, 0, 0},
         {"an infinite angle is 0", "\"rotationStep\": 90", "1e400", nullptr, false, false, 0, 0, 0},
@@ -173,7 +176,7 @@ TEST_F(NesterPlacement, SymmetriesAndRotations)
         EXPECT_EQ(p.angle, c.turned) << c.what;
         EXPECT_EQ(p.rotationBase, c.base) << c.what;
         EXPECT_EQ(p.rotationFine, c.fine) << c.what;
-        // A symmetry in X keeps the moved rectangle's lower edge, in Y its left edge.
+        // A symmetry in X is about the moved rectangle's lower edge, in Y its left edge.
         QStringList const syms = withPrefix("Applique_Sym");
         QStringList expected;
         if (c.symX)
@@ -187,8 +190,9 @@ TEST_F(NesterPlacement, SymmetriesAndRotations)
     }
 }
 
-// The mirrored rectangle stays where it was moved to, and a turn is about
-// the insertion point.
+// A mirror is about the insertion point's line, as an insert with a Y scale
+// of -1 mirrors its block: the flipped rectangle lies below the point. A
+// turn is about the insertion point.
 TEST_F(NesterPlacement, GroupGeometryAfterPlacement)
 {
     Drawing const d = marker(markerJson({piece("P", {1}, "\"symmetryX\": true, \"rotationStep\": 90", 10, 20)}));
@@ -202,14 +206,70 @@ TEST_F(NesterPlacement, GroupGeometryAfterPlacement)
     ASSERT_EQ(layer->placedGroups.size(), 2u);
     Rect_Reel const flipped = layer->placedGroups[0]->rect;
     EXPECT_EQ(flipped.left, 30.0);
-    EXPECT_EQ(flipped.bottom, 40.0);
-    EXPECT_EQ(flipped.top, 60.0);
+    EXPECT_EQ(flipped.right, 40.0);
+    EXPECT_EQ(flipped.bottom, 20.0);
+    EXPECT_EQ(flipped.top, 40.0);
     Rect_Reel const turned = layer->placedGroups[1]->rect;
     EXPECT_EQ(turned.left, 80.0);
     EXPECT_EQ(turned.right, 100.0);
     EXPECT_EQ(turned.bottom, 0.0);
     EXPECT_EQ(turned.top, 10.0);
     EXPECT_EQ(layer->occupiedLength, 100.0);
+}
+
+// A traded symmetry gives the polygon the insert asks for: a mirror for the
+// other mirror and a half turn, a half turn for both mirrors. Each lands
+// where the piece, its rectangle's corner on the insertion point, scaled by
+// the Y scale and turned about that point, would lie.
+TEST_F(NesterPlacement, TradedSymmetriesLandOnTheSamePolygon)
+{
+    struct Case {
+        char const* what;
+        std::string pieceFields;
+        int angle;
+        int yScale;
+        bool symX, symY;  // what the group was given
+    } const cases[] = {
+        {"mirror in X and a turn", "\"symmetryX\": true, \"rotationStep\": 90", 90, -1, true, false},
+        {"mirror in Y and the turn less a half", "\"symmetryY\": true, \"rotationStep\": 90", 90, -1, false, true},
+        {"mirror in Y and a half turn", "\"symmetryY\": true, \"fineRotation\": 180", 0, -1, false, true},
+        {"a half turn as both mirrors", "\"symmetryX\": true, \"symmetryY\": true", 180, 1, true, true},
+        {"a half turn as it is", "\"rotationStep\": 90", 180, 1, false, false},
+        {"mirror in X and a half turn as a mirror in Y", "\"symmetryX\": true, \"symmetryY\": true", 180, -1, false,
+         true},
+        {"mirror in X and a turn of 270", "\"symmetryX\": true, \"rotationStep\": 90", 270, -1, true, false},
+        {"mirror in Y and a turn of 90 for 270", "\"symmetryY\": true, \"rotationStep\": 90", 270, -1, false, true},
+    };
+    std::string const outline = "[[0,0],[10,0],[10,20],[0,5]]";
+    double const occupied = 100, x = 7, y = 3;
+    for (Case const& c : cases) {
+        MarkerRecord::instance().clear();
+        std::string const p =
+            "{\"name\": \"P\", \"sizes\": [{\"size\": 1, \"outline\": " + outline + "}], " + c.pieceFields + "}";
+        Drawing const d = marker(markerJson({p}, "", "", "\"occupiedLength\": 100"));
+        TrelTest::ImportRun const run = import(onePiece({}, [&c, x, y](DxfText& f) {
+                                                   f.insert("B", x, y).group(50, c.angle).group(42, c.yScale);
+                                               }),
+                                               d);
+        ASSERT_TRUE(run.result) << c.what;
+        ASSERT_EQ(placements(run).size(), 1u) << c.what;
+        EXPECT_EQ(placements(run)[0].symmetryX, c.symX) << c.what;
+        EXPECT_EQ(placements(run)[0].symmetryY, c.symY) << c.what;
+
+        // Quarter turns exactly.
+        int const q = ((c.angle / 90) % 4 + 4) % 4;
+        double const cs[] = {1, 0, -1, 0}, sn[] = {0, 1, 0, -1};
+        double const block[][2] = {{0, 0}, {10, 0}, {10, 20}, {0, 5}};
+        CDbGrPolysObject const& group = *layerOf(d)->placedGroups.at(0);
+        ASSERT_EQ(group.polygons.size(), 1u) << c.what;
+        QVector<t_Point2D> const& got = group.polygons[0]->points;
+        ASSERT_EQ(got.size(), 4) << c.what;
+        for (int i = 0; i < 4; ++i) {
+            double const bx = block[i][0], by = block[i][1] * c.yScale;
+            EXPECT_NEAR(got[i].x, occupied + x + bx * cs[q] - by * sn[q], 1e-9) << c.what << ", point " << i;
+            EXPECT_NEAR(got[i].y, y + bx * sn[q] + by * cs[q], 1e-9) << c.what << ", point " << i;
+        }
+    }
 }
 
 // A stand-by insert takes the group waiting in the stand-by area: no piece,
@@ -265,6 +325,39 @@ TEST_F(NesterPlacement, StandByInsertsWithoutOrWithAPlacedGroup)
                                        "Insert of block \"POLYSTANDBY1\" skipped: its stand-by group is already placed"}));
 }
 
+// A stand-by group placed by one import no longer waits: a second import of
+// the same file into the marker places the next waiting group, and the first
+// stays where the first import put it.
+TEST_F(NesterPlacement, SecondImportTakesTheNextWaitingGroup)
+{
+    Drawing const d = marker(markerJson({piece("P", {1})}, standBy("SB1", -50, -50) + ", " + standBy("SB2", -40, -50)));
+    DxfText dxf;
+    dxf.beginBlocks();
+    block(dxf, "POLYSTANDBY1", {"SIZE:1"});
+    entities(dxf).insert("POLYSTANDBY1", 10, 0);
+    QByteArray const file = finish(dxf);
+
+    TrelTest::ImportRun first = import(file, d);
+    ASSERT_TRUE(first.result);
+    std::unique_ptr<Document> document = std::move(first.document);
+    TrelTest::ImportRun const second = TrelTest::importBytesInto(std::move(document), file, "DXF-NESTER");
+    ASSERT_TRUE(second.result);
+    QStringList placed;
+    for (Placement const& p : placements(second))
+        placed << QStringLiteral("%1 at %2").arg(p.piece).arg(p.x);
+    // The second import starts from the occupied length the first left.
+    EXPECT_EQ(placed.join(", ").toStdString(), "SB1 at 10, SB2 at 25");
+    CDbLayerTissuObject const* layer = layerOf(d);
+    EXPECT_EQ(layer->groupsToPlace[0]->rect.left, 10.0);
+    EXPECT_EQ(layer->groupsToPlace[1]->rect.left, 25.0);
+    EXPECT_EQ(layer->toPlace, 0);
+    EXPECT_EQ(layer->standByLength, 0.0);
+    EXPECT_TRUE(logLines().isEmpty());
+    // The list of groups to place holds only those that wait.
+    EXPECT_EQ(calls("Get_Liste_Groupes_A_Placer").join(", ").toStdString(),
+              "Get_Liste_Groupes_A_Placer(1) -> 2 groups, Get_Liste_Groupes_A_Placer(1) -> 1 groups");
+}
+
 // Preflip: the piece is asked for in its other-hand form and mirrored to it;
 // a fold makes the other half.
 TEST_F(NesterPlacement, PreflipAndFold)
@@ -302,6 +395,63 @@ TEST_F(NesterPlacement, PreflipAndFold)
                                   "Recalculer_Longueur_Du_Layer(", "Refaire", "Update_Nb"}));
 }
 
+// The linked polygon goes with its piece: the preflip mirrors it about the
+// piece's axis, and a fold gives it its other half too.
+TEST_F(NesterPlacement, PreflipAndFoldTakeTheLinkedPolygon)
+{
+    std::string const p = "{\"name\": \"P\", \"sizes\": [{\"size\": 1, \"outline\": " + box(10, 20)
+                          + ", \"linked\": [[2,2],[4,2],[4,6]]}]}";
+    Drawing const d = marker(markerJson({p}));
+    TrelTest::ImportRun const run = import(
+        onePiece({"PREFLIP:TRUE"}, [](DxfText& f) { f.insert("B", 30, 10).group(999, "FOLDABLE:UP"); }), d);
+    ASSERT_TRUE(run.result);
+    CDbGrPolysObject const& group = *layerOf(d)->placedGroups.at(0);
+    ASSERT_EQ(group.polygons.size(), 4u);
+    auto text = [](CDbPolygone const* polygon) {
+        QStringList out;
+        for (t_Point2D const& q : polygon->points)
+            out << QStringLiteral("%1 %2").arg(q.x).arg(q.y);
+        return out.join(", ").toStdString();
+    };
+    CDbPolygone const* main = group.polygons[0];
+    ASSERT_EQ(main->linkedPolygon, group.polygons[1]);
+    // Mirrored in Y about x = 5 with the piece, then moved with it.
+    EXPECT_EQ(text(group.polygons[1]), "38 12, 36 12, 36 16");
+    EXPECT_TRUE(group.polygons[1]->preflipped);
+    // Both halves of the fold, across the group's upper edge y = 30.
+    EXPECT_EQ(text(group.polygons[2]), "40 50, 30 50, 30 30, 40 30");
+    EXPECT_EQ(text(group.polygons[3]), "38 48, 36 48, 36 44");
+    EXPECT_TRUE(group.polygons[3]->foldCopy);
+    EXPECT_EQ(group.polygons[2]->linkedPolygon, group.polygons[3]);
+    EXPECT_EQ(group.rect.top, 50.0);
+}
+
+// A FOLDABLE comment is read as it is written ("UP", "DOWN"); any other value
+// leaves one log line naming the block and the comment, and the insert is
+// placed without a fold.
+TEST_F(NesterPlacement, FoldValuesNotUnderstoodAreLogged)
+{
+    Drawing const d = marker(markerJson({piece("P", {1})}));
+    char const* const comments[] = {"FOLDABLE:UP", "FOLDABLE:up", "FOLDABLE:TRUE", "FOLDABLE=UP", "FOLDABLE: DOWN ",
+                                    "FOLDABLE:"};
+    TrelTest::ImportRun const run = import(onePiece({}, [&comments](DxfText& f) {
+                                               for (char const* c : comments)
+                                                   f.insert("B", 0, 0).group(999, c);
+                                               f.insert("B", 0, 0);
+                                           }),
+                                           d);
+    ASSERT_TRUE(run.result);
+    QStringList folds;
+    for (Placement const& p : placements(run))
+        folds << QString::number(p.fold);
+    EXPECT_EQ(folds.join(" ").toStdString(), "1 0 0 0 2 0 0");
+    EXPECT_EQ(logLines().join("\n").toStdString(),
+              "Insert of block \"B\": comment \"FOLDABLE:up\" not understood, no fold\n"
+              "Insert of block \"B\": comment \"FOLDABLE:TRUE\" not understood, no fold\n"
+              "Insert of block \"B\": comment \"FOLDABLE=UP\" not understood, no fold\n"
+              "Insert of block \"B\": comment \"FOLDABLE:\" not understood, no fold");
+}
+
 // A failing preflip stops the import at once: its status is not lost to the
 // calls that follow.
 TEST_F(NesterPlacement, PreflipFailureIsNotMasked)
@@ -328,7 +478,8 @@ TEST_F(NesterPlacement, FileWithoutInsertsOnlyRecomputesTheLayer)
 // What each failing host status does to an import of a stand-by insert and
 // two piece inserts (the second preflipped and folded), and what the marker
 // holds afterwards. Once groups have moved, a failure still leaves the
-// layer's lengths, the mono-layer table and the counts to place up to date.
+// layer's lengths, the mono-layer table and the counts to place up to date,
+// as far as the failing call allows, and every group on the layer is heard of.
 TEST_F(NesterPlacement, FailureInjectionTable)
 {
     struct Case {
@@ -359,11 +510,12 @@ TEST_F(NesterPlacement, FailureInjectionTable)
          1},
         {"Inserer_GrPolys_Dans_Un_Layer_Du_Tissu", 1, false, "Unexpected error while importing", {"SB1", "A"}, 210, 5,
          1, {2}, 1},
-        {"Plier_poly", 0, false, "Unexpected error while importing", {"SB1", "A"}, 310, 5, 1, {3}, 2},
-        // after the placements: the steps before the failure ran
-        {"Recalculer_Longueur_Du_Layer", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 25, 10, 2,
-         {0}, 2},
-        {"Refaire_La_Table_En_Mono_Layer", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 310, 5, 2,
+        // the group folded is on the layer: the observer hears of it
+        {"Plier_poly", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 310, 5, 1, {3}, 2},
+        // after the placements: the steps after the failing one still run
+        {"Recalculer_Longueur_Du_Layer", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 25, 5, 1,
+         {3}, 2},
+        {"Refaire_La_Table_En_Mono_Layer", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 310, 5, 1,
          {0}, 2},
         {"Update_Nb_A_Placer_Layer_Tissu", 0, false, "Unexpected error while importing", {"SB1", "A", "B"}, 310, 5, 2,
          {3}, 2},

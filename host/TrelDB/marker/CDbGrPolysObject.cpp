@@ -83,17 +83,13 @@ void CDbGrPolysObject::Translate_GrPolys(CDbTissusObject* fabric, short layer, C
                                      .arg(MarkerRecord::number(vector.x), MarkerRecord::number(vector.y)));
 }
 
-void CDbGrPolysObject::Applique_Sym(CDbMarkerDrawing*, bool inX, double edge)
+void CDbGrPolysObject::Applique_Sym(CDbMarkerDrawing*, bool inX, double axis)
 {
-    updateRect();
     for (CDbPolygone* p : polygons) {
-        if (inX) {
-            p->mirrorInX((rect.top + rect.bottom) / 2.0);
-            p->translate(0.0, edge - rect.bottom);
-        } else {
-            p->mirrorInY((rect.left + rect.right) / 2.0);
-            p->translate(edge - rect.left, 0.0);
-        }
+        if (inX)
+            p->mirrorInX(axis);
+        else
+            p->mirrorInY(axis);
     }
     if (inX)
         symX = !symX;
@@ -102,7 +98,7 @@ void CDbGrPolysObject::Applique_Sym(CDbMarkerDrawing*, bool inX, double edge)
     updateRect();
     MarkerRecord::instance().log(QStringLiteral("Applique_Sym(%1, %2, %3)")
                                      .arg(label(), inX ? QStringLiteral("true") : QStringLiteral("false"),
-                                          MarkerRecord::number(edge)));
+                                          MarkerRecord::number(axis)));
 }
 
 void CDbGrPolysObject::Applique_Rotation_Fine(t_Point2D const& centre, double degrees)

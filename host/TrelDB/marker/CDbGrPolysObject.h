@@ -35,11 +35,10 @@ public:
     // The bounding rectangle of the polygons; this host blocks no margin around them.
     Rect_Reel Get_Rect_Englobant_Selon_Blocking() const;
     void Translate_GrPolys(CDbTissusObject* fabric, short layer, CDbMarkPointObject const& vector);
-    // Mirrors in X (y turned over) or in Y (x turned over) and moves the
-    // group back so that its rectangle's lower edge (X) or left edge (Y)
-    // lies at edge: given the rectangle's own edge, the group stays in its
-    // rectangle.
-    void Applique_Sym(CDbMarkerDrawing* drawing, bool inX, double edge);
+    // Mirrors in X (y turned over) about the line y = axis, or in Y (x
+    // turned over) about the line x = axis, as an insert with a scale of -1
+    // mirrors about its insertion point.
+    void Applique_Sym(CDbMarkerDrawing* drawing, bool inX, double axis);
     // Turns the group by degrees, counter-clockwise, about the centre.
     void Applique_Rotation_Fine(t_Point2D const& centre, double degrees);
     // The rotation as a step multiple and a fine residual, both degrees.
@@ -77,5 +76,7 @@ protected:
 
 // The groups a layer holds, in order.
 using CDbGrPolysList = std::vector<std::unique_ptr<CDbGrPolysObject>>;
+// Groups of a layer as a list shows them, held by the layer.
+using CDbGrPolysView = std::vector<CDbGrPolysObject*>;
 
 } // namespace ZelSystem

@@ -4,13 +4,13 @@
 
 namespace ZelSystem {
 
-CDbGrPolysObjectIter::CDbGrPolysObjectIter(CDbGrPolysList const* list) : m_list(list) {}
+CDbGrPolysObjectIter::CDbGrPolysObjectIter(CDbGrPolysView const* list) : m_list(list) {}
 
 bool CDbGrPolysObjectIter::Suivant(CDbGrPolysObject** group)
 {
     CDbGrPolysObject* next = nullptr;
     if (m_list && m_next < m_list->size())
-        next = (*m_list)[m_next++].get();
+        next = (*m_list)[m_next++];
     if (group)
         *group = next;
     MarkerRecord::instance().log(QStringLiteral("Suivant() -> %1").arg(next ? next->label() : QStringLiteral("end")));

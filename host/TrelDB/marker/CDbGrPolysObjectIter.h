@@ -8,13 +8,13 @@ namespace ZelSystem {
 class TRELDB_API CDbGrPolysObjectIter {
 public:
     // A null list has no groups.
-    explicit CDbGrPolysObjectIter(CDbGrPolysList const* list);
+    explicit CDbGrPolysObjectIter(CDbGrPolysView const* list);
 
     // The next group into group; false at the end, group then null.
     bool Suivant(CDbGrPolysObject** group);
 
 private:
-    CDbGrPolysList const* m_list;
+    CDbGrPolysView const* m_list;
     std::size_t m_next = 0;
 };
 

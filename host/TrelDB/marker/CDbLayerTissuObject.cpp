@@ -46,4 +46,13 @@ double CDbLayerTissuObject::waitingStandByLength() const
     return total;
 }
 
+CDbGrPolysView const& CDbLayerTissuObject::listWaiting()
+{
+    m_waiting.clear();
+    for (auto const& g : groupsToPlace)
+        if (g->state == 0)
+            m_waiting.push_back(g.get());
+    return m_waiting;
+}
+
 } // namespace ZelSystem

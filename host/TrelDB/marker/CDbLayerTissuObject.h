@@ -23,7 +23,8 @@ public:
     double standByLength = 0.0;
     // Groups still waiting to be placed.
     int toPlace = 0;
-    // The stand-by area: groups to place, in order; a placed one stays with state 1.
+    // The stand-by area, in order: the groups to place (state 0) and those
+    // placed from it since (state 1), which stay where they were placed.
     CDbGrPolysList groupsToPlace;
     // Groups put onto the layer, in order.
     CDbGrPolysList placedGroups;
@@ -34,6 +35,11 @@ public:
     // The right-most x of the placed groups, or openedLength when larger.
     double extent() const;
     double waitingStandByLength() const;
+    // The groups of the stand-by area that still wait, listed anew.
+    CDbGrPolysView const& listWaiting();
+
+private:
+    CDbGrPolysView m_waiting;
 };
 
 } // namespace ZelSystem

@@ -17,12 +17,17 @@ void CDbPolygone::Faire_Symetrie_En_X_Ou_En_Y_Du_Poly_Gauche(CDbTissusObject* fa
     MarkerRecord& record = MarkerRecord::instance();
     short const s = record.injected(QStringLiteral("Faire_Symetrie_En_X_Ou_En_Y_Du_Poly_Gauche"));
     if (!s) {
+        // The linked polygon turns over about the same axis.
         Rect_Reel const r = bounds();
-        if (doubleSymX)
-            mirrorInX((r.top + r.bottom) / 2.0);
-        else
-            mirrorInY((r.left + r.right) / 2.0);
-        preflipped = true;
+        for (CDbPolygone* p : {this, linkedPolygon}) {
+            if (!p)
+                continue;
+            if (doubleSymX)
+                p->mirrorInX((r.top + r.bottom) / 2.0);
+            else
+                p->mirrorInY((r.left + r.right) / 2.0);
+            p->preflipped = true;
+        }
     }
     record.log(QStringLiteral("Faire_Symetrie_En_X_Ou_En_Y_Du_Poly_Gauche(%1, %2)")
                    .arg(label(), fabric ? fabric->name : QStringLiteral("null")),

@@ -21,7 +21,7 @@ public:
 
     // The piece's other-hand form: mirrored in X (y turned over) for a piece
     // whose double symmetry in X is on, else in Y (x turned over), within
-    // its own bounds.
+    // its own bounds; its linked polygon is mirrored about the same axis.
     void Faire_Symetrie_En_X_Ou_En_Y_Du_Poly_Gauche(CDbTissusObject* fabric, short* status);
     // Computes area: the enclosed area when the fabric counts areas, else 0.
     void Calculer_Aire_Du_Poly(bool countAreas);

@@ -37,14 +37,15 @@ CDbPieceObject* CDbTissusObject::Trouve_Piece_Selon_Index(short index, short* st
     return piece;
 }
 
-CDbGrPolysList const* CDbTissusObject::Get_Liste_Groupes_A_Placer(short layer) const
+CDbGrPolysView const* CDbTissusObject::Get_Liste_Groupes_A_Placer(short layer) const
 {
-    CDbLayerTissuObject const* l = layerAt(layer);
+    CDbLayerTissuObject* l = layerAt(layer);
+    CDbGrPolysView const* waiting = l ? &l->listWaiting() : nullptr;
     MarkerRecord::instance().log(QStringLiteral("Get_Liste_Groupes_A_Placer(%1) -> %2")
                                      .arg(layer)
-                                     .arg(l ? QStringLiteral("%1 groups").arg(l->groupsToPlace.size())
-                                            : QStringLiteral("null")));
-    return l ? &l->groupsToPlace : nullptr;
+                                     .arg(waiting ? QStringLiteral("%1 groups").arg(waiting->size())
+                                                  : QStringLiteral("null")));
+    return waiting;
 }
 
 double CDbTissusObject::Get_Longueur_Occupee_Layer(short layer) const

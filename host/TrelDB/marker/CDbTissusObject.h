@@ -23,8 +23,9 @@ public:
     // The piece at the 1-based position of the chain; a position it does
     // not have reports BadIndex and gives null.
     CDbPieceObject* Trouve_Piece_Selon_Index(short index, short* status) const;
-    // The groups to place on the layer (its stand-by area); null for a layer it does not have.
-    CDbGrPolysList const* Get_Liste_Groupes_A_Placer(short layer) const;
+    // The groups of the layer's stand-by area that still wait, in order; null
+    // for a layer it does not have. The list stays as it is until the next call.
+    CDbGrPolysView const* Get_Liste_Groupes_A_Placer(short layer) const;
     // 0 for a layer it does not have.
     double Get_Longueur_Occupee_Layer(short layer) const;
     // The length of the stand-by groups still waiting on the layer.

@@ -46,14 +46,25 @@ void DbGroupeUtility::Plier_poly(CDbMarkerDrawing* drawing, CDbTissusObject* fab
         s = MarkerStatus::BadLayer;
     if (!s) {
         group->updateRect();
-        CDbPolygone* half = drawing->newPolygon(polygon->points);
-        half->mirrorInX(up ? group->rect.top : group->rect.bottom);
-        half->piece = polygon->piece;
-        half->sizeIndex = polygon->sizeIndex;
-        half->foldCopy = true;
-        half->layer = layer;
-        polygon->fold = up ? 1 : 2;
-        group->polygons.push_back(half);
+        double const edge = up ? group->rect.top : group->rect.bottom;
+        // The other half of the polygon, and of its linked polygon.
+        CDbPolygone* mainHalf = nullptr;
+        for (CDbPolygone* p : {polygon, polygon->linkedPolygon}) {
+            if (!p)
+                continue;
+            CDbPolygone* half = drawing->newPolygon(p->points);
+            half->mirrorInX(edge);
+            half->piece = p->piece;
+            half->sizeIndex = p->sizeIndex;
+            half->foldCopy = true;
+            half->layer = layer;
+            p->fold = up ? 1 : 2;
+            group->polygons.push_back(half);
+            if (p == polygon)
+                mainHalf = half;
+            else
+                mainHalf->linkedPolygon = half;
+        }
         group->updateRect();
     }
     record.log(QStringLiteral("Plier_poly(%1, %2, %3, %4, %5)")

@@ -17,7 +17,7 @@ public:
                                                        short* status);
     // Folds the group's polygon on the folded fabric: the other half, the
     // polygon mirrored across the group's upper edge (up) or lower edge,
-    // joins the group.
+    // joins the group, and likewise the other half of its linked polygon.
     static void Plier_poly(CDbMarkerDrawing* drawing, CDbTissusObject* fabric, short layer, CDbGrPolysObject* group,
                            CDbPolygone* polygon, bool up, short* status);
 };
