@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct Inputs {
     PolylineMap a, b;
     std::vector<DxfPieces> records;
     std::vector<std::vector<Polyline>> chains;
+    std::map<int, std::vector<int>> touches;
     std::shared_ptr<ZelSystem::Document> document;  // outlives the timed run
 };
 
@@ -58,6 +60,27 @@ Inputs build(DxfPieces r)
     Inputs in;
     in.records.push_back(std::move(r));
     in.document = std::make_shared<ZelSystem::Document>();
+    return in;
+}
+
+// s sewing lines from (0, 0) through an inner point of their own to
+// (10, 10), each cut at both ends as if both lay on the outline: every piece
+// resetLine rejoins meets all the lines before it at its two ends.
+struct SharedEndLines {
+    PolylineMap lines;
+    std::map<int, std::vector<int>> touches;
+};
+
+SharedEndLines sewingLinesSharingBothEnds(int s)
+{
+    SharedEndLines in;
+    for (int k = 0; k < s; ++k) {
+        double const t = 10.0 * (k + 1) / (s + 1);
+        Polyline p = segment(k, 0, 0, t, 10 - t);
+        p.vertices.push_back(Point(10, 10));
+        in.lines[k] = p;
+        in.touches[k] = {0, 2};
+    }
     return in;
 }
 
@@ -153,6 +176,13 @@ int main(int argc, char** argv)
              return Inputs{star, {}};
          },
          [](Inputs& in) { connectLine(in.a); }},
+        {"resetLine, sewing lines sharing both ends", [&] {
+             SharedEndLines shared = sewingLinesSharingBothEnds(s);
+             Inputs in{std::move(shared.lines), {}};
+             in.touches = std::move(shared.touches);
+             return in;
+         },
+         [](Inputs& in) { resetLine(in.a, in.touches); }},
         {"changeTypePointOfIntersection, curve points shared", [&] {
              Inputs in;
              for (int k = 0; k < s; ++k) {
