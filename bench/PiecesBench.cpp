@@ -63,6 +63,16 @@ Inputs build(DxfPieces r)
     return in;
 }
 
+// The closed cut line of circle(n, true, true) with each polyline's first
+// vertex moved by 1e-5: no joint meets within 1e-6.
+PolylineMap gappedCircle(int n)
+{
+    PolylineMap m = circle(n, true, true);
+    for (auto& kv : m)
+        kv.second.vertices.front().x += 1e-5;
+    return m;
+}
+
 // s sewing lines from (0, 0) through an inner point of their own to
 // (10, 10), each cut at both ends as if both lay on the outline: every piece
 // resetLine rejoins meets all the lines before it at its two ends.
@@ -128,6 +138,8 @@ int main(int argc, char** argv)
         {"resetPolyline, every other reversed", [&] { return Inputs{circle(n, true, false), {}}; },
          [](Inputs& in) { resetPolyline(in.a); }},
         {"resetPolyline, keys shuffled", [&] { return Inputs{circle(n, true, true), {}}; },
+         [](Inputs& in) { resetPolyline(in.a); }},
+        {"resetPolyline, joints 1e-5 apart, keys shuffled", [&] { return Inputs{gappedCircle(n), {}}; },
          [](Inputs& in) { resetPolyline(in.a); }},
         {"connectLine, sewing line of LINEs, shuffled", [&] {
              PolylineMap m = circle(n, true, true);
