@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct Inputs {
     PolylineMap a, b;
     std::vector<DxfPieces> records;
     std::vector<std::vector<Polyline>> chains;
+    std::map<int, std::vector<int>> touches;
     std::shared_ptr<ZelSystem::Document> document;  // outlives the timed run
 };
 
@@ -58,6 +60,37 @@ Inputs build(DxfPieces r)
     Inputs in;
     in.records.push_back(std::move(r));
     in.document = std::make_shared<ZelSystem::Document>();
+    return in;
+}
+
+// The closed cut line of circle(n, true, true) with each polyline's first
+// vertex moved by 1e-5: no joint meets within 1e-6.
+PolylineMap gappedCircle(int n)
+{
+    PolylineMap m = circle(n, true, true);
+    for (auto& kv : m)
+        kv.second.vertices.front().x += 1e-5;
+    return m;
+}
+
+// s sewing lines from (0, 0) through an inner point of their own to
+// (10, 10), each cut at both ends as if both lay on the outline: every piece
+// resetLine rejoins meets all the lines before it at its two ends.
+struct SharedEndLines {
+    PolylineMap lines;
+    std::map<int, std::vector<int>> touches;
+};
+
+SharedEndLines sewingLinesSharingBothEnds(int s)
+{
+    SharedEndLines in;
+    for (int k = 0; k < s; ++k) {
+        double const t = 10.0 * (k + 1) / (s + 1);
+        Polyline p = segment(k, 0, 0, t, 10 - t);
+        p.vertices.push_back(Point(10, 10));
+        in.lines[k] = p;
+        in.touches[k] = {0, 2};
+    }
     return in;
 }
 
@@ -106,6 +139,8 @@ int main(int argc, char** argv)
          [](Inputs& in) { resetPolyline(in.a); }},
         {"resetPolyline, keys shuffled", [&] { return Inputs{circle(n, true, true), {}}; },
          [](Inputs& in) { resetPolyline(in.a); }},
+        {"resetPolyline, joints 1e-5 apart, keys shuffled", [&] { return Inputs{gappedCircle(n), {}}; },
+         [](Inputs& in) { resetPolyline(in.a); }},
         {"connectLine, sewing line of LINEs, shuffled", [&] {
              PolylineMap m = circle(n, true, true);
              m.erase(m.begin());
@@ -153,6 +188,13 @@ int main(int argc, char** argv)
              return Inputs{star, {}};
          },
          [](Inputs& in) { connectLine(in.a); }},
+        {"resetLine, sewing lines sharing both ends", [&] {
+             SharedEndLines shared = sewingLinesSharingBothEnds(s);
+             Inputs in{std::move(shared.lines), {}};
+             in.touches = std::move(shared.touches);
+             return in;
+         },
+         [](Inputs& in) { resetLine(in.a, in.touches); }},
         {"changeTypePointOfIntersection, curve points shared", [&] {
              Inputs in;
              for (int k = 0; k < s; ++k) {

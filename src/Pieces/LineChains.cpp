@@ -120,7 +120,7 @@ void LineEnds::idsWithin(Point const& p, std::vector<int>& ids) const
     });
 }
 
-LineChains::LineChains() : m_ends(kSamePoint) {}
+LineChains::LineChains() : m_ends(kSamePoint), m_seeds(kSamePoint) {}
 
 void LineChains::reserve(std::size_t lines)
 {
@@ -158,37 +158,80 @@ void LineChains::unfile(int id)
     m_ends.remove(l.line.vertices.back(), id);
 }
 
+namespace {
+
+bool closedChain(PointList const& chain)
+{
+    return chain.size() >= 2 && samePoint(chain.front(), chain.back());
+}
+
+} // namespace
+
+void LineChains::fileSeed(int id)
+{
+    Line& l = m_lines[std::size_t(id)];
+    if (l.seed || !l.alive || l.line.vertices.empty() || closedChain(l.line.vertices))
+        return;
+    m_seeds.insert(l.line.vertices.front(), id);
+    m_seeds.insert(l.line.vertices.back(), id);
+    l.seed = true;
+}
+
+void LineChains::unfileSeed(int id)
+{
+    Line& l = m_lines[std::size_t(id)];
+    if (!l.seed)
+        return;
+    m_seeds.remove(l.line.vertices.front(), id);
+    m_seeds.remove(l.line.vertices.back(), id);
+    l.seed = false;
+}
+
 void LineChains::connect()
 {
     // A chain joined before stays as it is unless a new line meets one of
     // its ends: chains never meet each other (but for closed ones, which
     // take nothing), and every new line has a greater key than every chain,
-    // so the chains are the seeds up to the new lines.
+    // so the chains are the seeds up to the new lines. Only the open ones
+    // can grow: they are filed apart, and no two of them share an end.
     // Lines are kept in key order, so ids order as keys do.
     std::vector<int> touched;
     bool const joinedBefore = !m_fresh.empty() && m_fresh.front() > 0;
+    if (joinedBefore && !m_seedsFiled) {
+        m_seeds.reserve(2 * std::size_t(m_fresh.front()));
+        for (int id = 0; id < m_fresh.front(); ++id)
+            fileSeed(id);
+        m_seedsFiled = true;
+    }
     std::vector<int> near;
     for (int id : joinedBefore ? m_fresh : std::vector<int>()) {
         Line const& f = m_lines[std::size_t(id)];
         if (f.line.vertices.empty())
             continue;
         near.clear();
-        m_ends.idsWithin(f.line.vertices.front(), near);
-        m_ends.idsWithin(f.line.vertices.back(), near);
-        for (int other : near)
-            if (!m_lines[std::size_t(other)].fresh)
-                touched.push_back(other);
+        m_seeds.idsWithin(f.line.vertices.front(), near);
+        m_seeds.idsWithin(f.line.vertices.back(), near);
+        touched.insert(touched.end(), near.begin(), near.end());
     }
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    for (int id : touched)
-        if (m_lines[std::size_t(id)].alive)
-            grow(id);
+    for (int id : touched) {
+        if (!m_lines[std::size_t(id)].alive)
+            continue;
+        unfileSeed(id);
+        grow(id);
+    }
     for (int id : m_fresh)
         if (m_lines[std::size_t(id)].alive)
             grow(id);
     for (int id : m_fresh)
         m_lines[std::size_t(id)].fresh = false;
+    if (m_seedsFiled) {
+        for (int id : touched)
+            fileSeed(id);
+        for (int id : m_fresh)
+            fileSeed(id);
+    }
     m_fresh.clear();
 }
 
@@ -209,7 +252,7 @@ void LineChains::grow(int id)
         PointList& chain = s.line.vertices;
         if (chain.empty())
             return;
-        if (chain.size() >= 2 && samePoint(chain.front(), chain.back()))
+        if (closedChain(chain))
             return;  // closed: it takes nothing more
         if (atFront == -2)
             atFront = earliestAt(chain.front(), id);
@@ -221,6 +264,7 @@ void LineChains::grow(int id)
 
         Line& e = m_lines[std::size_t(best)];
         unfile(best);
+        unfileSeed(best);
         PointList& line = e.line.vertices;
         bool const back = samePoint(chain.back(), line.front()) || samePoint(chain.back(), line.back());
         m_ends.remove(back ? chain.back() : chain.front(), id);
@@ -263,6 +307,8 @@ PolylineMap LineChains::take()
     m_lines.clear();
     m_fresh.clear();
     m_ends.clear();
+    m_seeds.clear();
+    m_seedsFiled = false;
     m_hasKey = false;
     return out;
 }

@@ -68,16 +68,24 @@ private:
 
         bool fresh;     // added since the last connect
         bool alive;     // not yet taken into another chain
+        bool seed = false;  // its ends are filed in m_seeds
     };
 
     void file(int id);
     void unfile(int id);
+    // The open chains joined before are filed apart, so that a new line
+    // finds those it may continue without passing the closed chains that
+    // also end there.
+    void fileSeed(int id);
+    void unfileSeed(int id);
     int earliestAt(Point const& end, int id) const;
     void grow(int id);
 
     std::vector<Line> m_lines;   // in key order: ids order as keys do
     std::vector<int> m_fresh;    // ids added since the last connect
     LineEnds m_ends;             // first and last vertex of every live line
+    LineEnds m_seeds;            // the same of the open chains joined before
+    bool m_seedsFiled = false;   // m_seeds is kept from the second connect on
     bool m_hasKey = false;
     int m_lastKey = 0;
 };

@@ -30,17 +30,28 @@ void reportProgress(double percent)
     ZelApplication::instance()->mainWindow()->progressReporter()->reportProgress(0x80000, int(percent));
 }
 
-// Whether the cut line chains into one polyline, and that polyline. The
-// record's cut line gives its vertices to the chain: what is left of it is
-// not read again.
-bool outlineChains(PolylineMap& outline, std::vector<Polyline>& chained)
+// Whether the cut line chains into one polyline, that polyline, and how
+// many entries were left out of it. The record's cut line gives its
+// vertices to the chain: what is left of it is not read again.
+bool outlineChains(PolylineMap& outline, std::vector<Polyline>& chained, std::size_t& leftOut)
 {
     try {
-        chained = takeChain(outline);
+        chained = takeChain(outline, leftOut);
     } catch (AssertionError const&) {
         return false;
     }
     return true;
+}
+
+void warnEntriesLeftOut(QString const& name, std::size_t count)
+{
+    QString const text = count == 1
+                             ? QStringLiteral("Piece \"%1\": 1 cut-line entry left out: the cut line closes without it.")
+                                   .arg(name)
+                             : QStringLiteral("Piece \"%1\": %2 cut-line entries left out: the cut line closes "
+                                              "without them.")
+                                   .arg(name, QString::number(count));
+    ComposedLine<wchar_t>(GetInlineHelp(1)) << text.toStdWString();
 }
 
 void warnLeftOut(QString const& name)
@@ -170,11 +181,14 @@ void addPieces(Document& document, RuleTable& rules, std::vector<DxfPieces> piec
         DxfPieces record = std::move(pieces[i]);
         QString const name = decodeText(codec, record.name);
         std::vector<Polyline> chained;
-        if (!outlineChains(record.outline, chained)) {
+        std::size_t leftOut = 0;
+        if (!outlineChains(record.outline, chained, leftOut)) {
             warnLeftOut(name);
             reportProgress(share.end);
             continue;
         }
+        if (leftOut > 0)
+            warnEntriesLeftOut(name, leftOut);
         buildPiece(document, rules, record, std::move(chained), name, tolerance, right, share);
     }
 }

@@ -30,7 +30,9 @@ class RuleTable;
 //   the internal lines; none closed, all are sewing lines.
 // - A record whose cut line does not chain into one polyline is left out
 //   with one warning line (level 1) that names the piece; the others are
-//   built.
+//   built. A cut line that closes with entries to spare is built from its
+//   closed chain, with one warning line (level 1) that names the piece and
+//   the number of entries left out.
 // - Progress (code 0x80000): 10 at the start; record i of N then reports
 //   within [10 + 90 i / N, 10 + 90 (i + 1) / N], ending at that upper
 //   bound, each value truncated; so the last record ends at 100.

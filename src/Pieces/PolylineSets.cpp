@@ -15,10 +15,33 @@ namespace {
 // Ends drawn by different programs differ in their last bits: chaining takes
 // points this close on both axes as one.
 double const kChainPoint = 1e-6;
+// When no entry has an end that close to the chain's, the nearest end this
+// close on both axes still joins: a cut line written in inches with six
+// decimals and scaled to centimetres is off by more than kChainPoint.
+double const kChainGap = 0.001;
 
 bool coincide(Point const& a, Point const& b)
 {
     return isSamePos(a, b, kChainPoint);
+}
+
+double squared(Point const& a, Point const& b)
+{
+    double const dx = b.x - a.x;
+    double const dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
+
+// Whether the ends of a chain of these vertices close it: they coincide,
+// or, for a chain that did not start closed, they lie within the gap and
+// leave a ring of three vertices or more.
+bool endsClose(PointList const& v, bool startedClosed)
+{
+    if (v.size() < 2)
+        return false;
+    if (coincide(v.front(), v.back()))
+        return true;
+    return !startedClosed && v.size() >= 4 && isSamePos(v.front(), v.back(), kChainGap);
 }
 
 // Which ends chain and candidate share: 1 first-first, 2 first-last,
@@ -70,6 +93,7 @@ public:
     explicit Chain(std::size_t expected) : m_grid(kChainPoint) { m_grid.reserve(expected); }
 
     bool empty() const { return m_points.empty(); }
+    std::size_t size() const { return m_points.size(); }
     Point const& first() const { return m_reversed ? m_points.back() : m_points.front(); }
     Point const& last() const { return m_reversed ? m_points.front() : m_points.back(); }
     void reverse() { m_reversed = !m_reversed; }
@@ -108,6 +132,9 @@ struct Entry {
     Polyline* line;
     std::size_t count;
 
+    // A ring of three vertices or more, drawn with its closing copy.
+    bool closed() const { return count < line->vertices.size() && count >= 3; }
+
     Point const& first() const { return line->vertices.front(); }
     Point const& last() const
     {
@@ -141,16 +168,18 @@ PointList runOf(Entry const& e, PointList::const_iterator begin, PointList::cons
     return run;
 }
 
-// compareTwoLine and the appending that follows, on the chain being built;
-// with take, the vertices move from the entry into the chain.
-void joinCandidate(Chain& chain, Entry const& cand, bool take)
+// compareTwoLine and the appending that follows, on the chain being built,
+// through the given end pairing (0: the one compareTwoLine finds); with
+// take, the vertices move from the entry into the chain.
+void joinCandidate(Chain& chain, Entry const& cand, bool take, int pairing)
 {
     if (chain.empty()) {
         PointList run = runOf(cand, cand.begin(), cand.end(), false, take);
         chain.adopt(run);
         return;
     }
-    int const pairing = endPairing(chain.first(), chain.last(), cand.first(), cand.last());
+    if (pairing == 0)
+        pairing = endPairing(chain.first(), chain.last(), cand.first(), cand.last());
     ZEL_ASSERT(pairing != 0);
     auto holds = [&chain](Point const& p) { return chain.holds(p); };
     bool const fromFront = pairing == 1 || pairing == 3;  // the candidate loses its first vertex
@@ -250,9 +279,50 @@ bool compareTwoLine(Polyline& chain, Polyline& candidate)
 
 namespace {
 
-// resetPolyline; with take, the vertices move out of the map.
-std::vector<Polyline> chainSet(PolylineMap& map, bool take)
+// The entry that chaining takes next when the first one left does not meet
+// the chain: the earliest with an end on a chain end, else the one with the
+// end nearest to a chain end within the gap (the earlier entry, then the
+// pairing in compareTwoLine's order, on a tie).
+struct Reach {
+    int earliest = -1;
+    int nearest = -1;
+    int pairing = 0;
+    double distance = 0.0;
+};
+
+Reach reach(PointGrid const& ends, std::vector<Entry> const& entries, Point const& first, Point const& last)
 {
+    Reach r;
+    for (int end = 0; end < 2; ++end) {
+        Point const& c = end == 0 ? first : last;
+        ends.visitWithin(c, [&](PointGrid::Entry const& e) {
+            int const id = e.id / 2;
+            Entry const& entry = entries[std::size_t(id)];
+            Point const& q = e.id % 2 ? entry.last() : entry.first();
+            if (coincide(c, q)) {
+                if (r.earliest < 0 || id < r.earliest)
+                    r.earliest = id;
+                return false;
+            }
+            int const pairing = 2 * end + e.id % 2 + 1;
+            double const d = squared(c, q);
+            if (r.nearest < 0 || d < r.distance ||
+                (d == r.distance && (id < r.nearest || (id == r.nearest && pairing < r.pairing)))) {
+                r.nearest = id;
+                r.pairing = pairing;
+                r.distance = d;
+            }
+            return false;
+        });
+    }
+    return r;
+}
+
+// resetPolyline; with take, the vertices move out of the map. left gets the
+// number of entries left out of a closed chain.
+std::vector<Polyline> chainSet(PolylineMap& map, bool take, std::size_t& left)
+{
+    left = 0;
     Polyline result;
     result.layer = 0;
     result.rule = 0;
@@ -264,7 +334,8 @@ std::vector<Polyline> chainSet(PolylineMap& map, bool take)
             result = std::move(map.begin()->second);
         else
             result = map.begin()->second;
-        checkPolyline(result, true);
+        if (endsClose(result.vertices, false))
+            result.vertices.pop_back();
         std::vector<Polyline> out;
         out.push_back(std::move(result));
         return out;
@@ -285,54 +356,65 @@ std::vector<Polyline> chainSet(PolylineMap& map, bool take)
         vertices += e.count;
     }
 
-    // The next entry is the first remaining one in key order that meets an
-    // end of the chain. Sets drawn in order never need more than a look at
-    // the first remaining entry; the ends of the entries are filed the first
+    // Until its ends meet, the chain takes the first remaining entry in key
+    // order that meets one of its ends. Sets drawn in order never need more
+    // than a look at the first remaining entry; the ends of the entries
+    // (id 2i: the first of entry i, 2i + 1: its last) are filed the first
     // time that entry does not meet.
     std::vector<bool> taken(entries.size(), false);
     std::size_t firstLeft = 0;
-    PointGrid ends(kChainPoint);
+    PointGrid ends(kChainGap);
     bool filed = false;
+    bool startedClosed = false;
     Chain chain(vertices);
-    for (std::size_t left = entries.size(); left > 0; --left) {
+    for (left = entries.size(); left > 0; --left) {
         while (taken[firstLeft])
             ++firstLeft;
         std::size_t pick = firstLeft;
-        if (!chain.empty() && !meets(chain, entries[firstLeft])) {
-            if (!filed) {
-                ends.reserve(2 * (entries.size() - firstLeft));
-                for (std::size_t i = firstLeft; i < entries.size(); ++i) {
-                    if (taken[i])
-                        continue;
-                    ends.insert(entries[i].first(), int(i));
-                    ends.insert(entries[i].last(), int(i));
+        int pairing = 0;
+        if (!chain.empty()) {
+            if (startedClosed || (chain.size() >= 4 && coincide(chain.first(), chain.last())))
+                break;
+            if (!meets(chain, entries[firstLeft])) {
+                if (!filed) {
+                    ends.reserve(2 * (entries.size() - firstLeft));
+                    for (std::size_t i = firstLeft; i < entries.size(); ++i) {
+                        if (taken[i])
+                            continue;
+                        ends.insert(entries[i].first(), int(2 * i));
+                        ends.insert(entries[i].last(), int(2 * i + 1));
+                    }
+                    filed = true;
                 }
-                filed = true;
+                Reach const r = reach(ends, entries, chain.first(), chain.last());
+                if (r.earliest >= 0) {
+                    pick = std::size_t(r.earliest);
+                } else {
+                    // The chain's own ends join as an entry's would.
+                    if (chain.size() >= 4 && isSamePos(chain.first(), chain.last(), kChainGap) &&
+                        (r.nearest < 0 || squared(chain.first(), chain.last()) <= r.distance))
+                        break;
+                    ZEL_ASSERT_AS(r.nearest >= 0, "std::vector<ZelSystem::DXF::Polyline> "
+                                                  "ZelSystem::DXF::resetPolyline(ZelSystem::DXF::PolylineMap&)");
+                    pick = std::size_t(r.nearest);
+                    pairing = r.pairing;
+                }
             }
-            int earliest = -1;
-            auto consider = [&earliest](PointGrid::Entry const& e) {
-                if (earliest < 0 || e.id < earliest)
-                    earliest = e.id;
-                return false;
-            };
-            ends.visitWithin(chain.first(), consider);
-            ends.visitWithin(chain.last(), consider);
-            ZEL_ASSERT_AS(earliest >= 0, "std::vector<ZelSystem::DXF::Polyline> "
-                                         "ZelSystem::DXF::resetPolyline(ZelSystem::DXF::PolylineMap&)");
-            pick = std::size_t(earliest);
         }
         Entry const& e = entries[pick];
         taken[pick] = true;
         if (filed) {
-            ends.remove(e.first(), int(pick));
-            ends.remove(e.last(), int(pick));
+            ends.remove(e.first(), int(2 * pick));
+            ends.remove(e.last(), int(2 * pick + 1));
         }
         result.index = e.line->index;
-        joinCandidate(chain, e, take);
+        if (chain.empty())
+            startedClosed = e.closed();
+        joinCandidate(chain, e, take, pairing);
     }
 
     result.vertices = chain.take();
-    if (result.vertices.size() >= 2 && coincide(result.vertices.front(), result.vertices.back()))
+    if (endsClose(result.vertices, startedClosed))
         result.vertices.pop_back();
     std::vector<Polyline> out;
     out.push_back(std::move(result));
@@ -341,9 +423,19 @@ std::vector<Polyline> chainSet(PolylineMap& map, bool take)
 
 } // namespace
 
-std::vector<Polyline> resetPolyline(PolylineMap& map) { return chainSet(map, false); }
+std::vector<Polyline> resetPolyline(PolylineMap& map)
+{
+    std::size_t left = 0;
+    return chainSet(map, false, left);
+}
 
-std::vector<Polyline> takeChain(PolylineMap& map) { return chainSet(map, true); }
+std::vector<Polyline> takeChain(PolylineMap& map)
+{
+    std::size_t left = 0;
+    return chainSet(map, true, left);
+}
+
+std::vector<Polyline> takeChain(PolylineMap& map, std::size_t& leftOut) { return chainSet(map, true, leftOut); }
 
 void sewingLinesToInternalLine(PolylineMap& sewingLines, PolylineMap& internalLines)
 {

@@ -42,25 +42,37 @@ bool compareTwoLine(Polyline& chain, Polyline& candidate);
 bool isOverLine(Polyline const& chain, Polyline const& candidate);
 
 // The set as one ordered polyline; the vector holds exactly that polyline.
+// The ends of a chain close it when they coincide (1e-6), or, unless it
+// started from a closed entry, when they lie within 0.001 on both axes and
+// leave three vertices or more; the chain then loses its last vertex.
 // - One entry: a copy of it (all fields), its last vertex dropped when it
-//   lies closer than 0.1 to its first.
+//   closes the entry so.
 // - More entries: a polyline with layer 0, rule 0, flags -1, chained from
 //   the entries. Each entry loses a last vertex that coincides with its
 //   first (1e-6). The first entry in key order starts the chain; then the
 //   first remaining entry in key order that has an end on one of the
 //   chain's ends (1e-6) is joined by compareTwoLine, appended or, when it
-//   lies over the chain, dropped; the result takes the index of each entry
-//   visited, so it ends with the index of the last. The result loses a last
-//   vertex that coincides with its first. Entries without vertices are left
-//   out.
+//   lies over the chain, dropped. When no entry has such an end, the entry
+//   with the end nearest to a chain end, within 0.001 on both axes, joins
+//   there in the same way (the chain's vertex is kept), unless the chain's
+//   own ends lie as near or nearer: that closes it. A chain that started
+//   from a closed entry (three vertices or more and its closing copy), or
+//   whose ends meet (four vertices or more, the ends coinciding, or closing
+//   it through the gap), takes nothing more: the entries left are left out.
+//   The result takes the index of each entry joined, so it ends with the
+//   index of the last; it loses a last vertex that closes it. Entries
+//   without vertices are left out.
 // - No entry: a polyline without vertices and index -1.
-// Throws AssertionError when entries remain of which none has an end on the
-// chain's ends: the set does not chain into one polyline. The map is never
-// changed.
+// Throws AssertionError when the chain stays open and entries remain of
+// which none has an end within reach of the chain's ends: the set does not
+// chain into one polyline. The map is never changed.
 std::vector<Polyline> resetPolyline(PolylineMap& map);
 // resetPolyline, moving the vertices out of the map instead of copying
 // them: the map is left in pieces, also when it raises.
 std::vector<Polyline> takeChain(PolylineMap& map);
+// The same; leftOut gets the number of entries left out of the closed
+// chain.
+std::vector<Polyline> takeChain(PolylineMap& map, std::size_t& leftOut);
 
 // Moves the sewing lines after the first run to the internal lines. The run
 // goes on from one sewing line to the next (key order) while the next one's

@@ -33,46 +33,108 @@ bool sharesEnd(Polyline const& chain, Polyline const& c)
            near6(l, c.vertices.back());
 }
 
-// The chaining rules, walked literally.
-Polyline literalChain(PolylineMap const& map)
+double squared(Point const& a, Point const& b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+// Whether the ends close a chain of these vertices.
+bool closes(PointList const& v, bool startedClosed)
+{
+    if (v.size() < 2)
+        return false;
+    return near6(v.front(), v.back()) || (!startedClosed && v.size() >= 4 && isSamePos(v.front(), v.back(), 1e-3));
+}
+
+// The chaining rules, walked literally; left gets the entries left out.
+Polyline literalChain(PolylineMap const& map, std::size_t* left = nullptr)
 {
     Polyline result;
     result.flags = -1;
     result.index = -1;
+    if (left)
+        *left = 0;
     if (map.size() == 1) {
         result = map.begin()->second;
-        checkPolyline(result, true);
+        if (closes(result.vertices, false))
+            result.vertices.pop_back();
         return result;
     }
     std::vector<Polyline> entries;
+    std::vector<bool> closedEntry;
     for (auto const& kv : map) {
         Polyline p = kv.second;
-        if (p.vertices.size() >= 2 && near6(p.vertices.front(), p.vertices.back()))
+        bool closed = false;
+        if (p.vertices.size() >= 2 && near6(p.vertices.front(), p.vertices.back())) {
             p.vertices.pop_back();
-        if (!p.vertices.empty())
+            closed = p.vertices.size() >= 3;
+        }
+        if (!p.vertices.empty()) {
             entries.push_back(p);
+            closedEntry.push_back(closed);
+        }
     }
     std::vector<bool> used(entries.size(), false);
-    for (std::size_t taken = 0; taken < entries.size(); ++taken) {
+    bool startedClosed = false;
+    std::size_t taken = 0;
+    for (; taken < entries.size(); ++taken) {
         std::size_t pick = entries.size();
+        PointList& c = result.vertices;
+        if (!c.empty() && (startedClosed || (c.size() >= 4 && near6(c.front(), c.back()))))
+            break;
         for (std::size_t i = 0; i < entries.size() && pick == entries.size(); ++i)
-            if (!used[i] && (result.vertices.empty() || sharesEnd(result, entries[i])))
+            if (!used[i] && (c.empty() || sharesEnd(result, entries[i])))
                 pick = i;
-        if (pick == entries.size())
-            throw ZelSystem::AssertionError(QStringLiteral("does not chain"));
+        if (pick == entries.size()) {
+            // every end of every entry left against both chain ends
+            double best = -1;
+            Point const* bestEnd = nullptr;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (used[i])
+                    continue;
+                for (Point const* chainEnd : {&c.front(), &c.back()})
+                    for (Point const* end : {&entries[i].vertices.front(), &entries[i].vertices.back()})
+                        if (isSamePos(*chainEnd, *end, 1e-3) && (best < 0 || squared(*chainEnd, *end) < best)) {
+                            best = squared(*chainEnd, *end);
+                            pick = i;
+                            bestEnd = end;
+                        }
+            }
+            if (c.size() >= 4 && isSamePos(c.front(), c.back(), 1e-3) &&
+                (best < 0 || squared(c.front(), c.back()) <= best))
+                break;
+            if (pick == entries.size())
+                throw ZelSystem::AssertionError(QStringLiteral("does not chain"));
+            // the candidate's end moves onto the chain's, so compareTwoLine
+            // joins them there
+            Polyline cand = entries[pick];
+            Point& moved = bestEnd == &entries[pick].vertices.front() ? cand.vertices.front() : cand.vertices.back();
+            bool const atFront = isSamePos(c.front(), moved, 1e-3) && squared(c.front(), moved) == best;
+            moved = atFront ? c.front() : c.back();
+            used[pick] = true;
+            result.index = cand.index;
+            if (!compareTwoLine(result, cand))
+                result.vertices.insert(result.vertices.end(), cand.vertices.begin(), cand.vertices.end());
+            continue;
+        }
         used[pick] = true;
         Polyline cand = entries[pick];
         result.index = cand.index;
+        if (c.empty())
+            startedClosed = closedEntry[pick];
         if (!compareTwoLine(result, cand))
             result.vertices.insert(result.vertices.end(), cand.vertices.begin(), cand.vertices.end());
     }
-    if (result.vertices.size() >= 2 && near6(result.vertices.front(), result.vertices.back()))
+    if (left)
+        *left = entries.size() - taken;
+    if (closes(result.vertices, startedClosed))
         result.vertices.pop_back();
     return result;
 }
 
 // A random lattice polygon cut into runs, drawn either way, some retraced,
-// some with noisy joints, filed under shuffled keys with gaps.
+// some with noisy joints or gaps below a hundredth, some with a spur at
+// their start, filed under shuffled keys with gaps.
 PolylineMap randomOutline(Random& rnd)
 {
     int const n = 3 + rnd.below(40);
@@ -94,7 +156,11 @@ PolylineMap randomOutline(Random& rnd)
             std::reverse(r.begin(), r.end());
         if (rnd.chance(15))
             r.front().first += 1e-9 * (1 + rnd.below(9));
+        else if (rnd.chance(10))
+            r.front().second += 1e-5 * (1 + rnd.below(120));
         lines.push_back(poly(0, r));
+        if (rnd.chance(5))
+            lines.push_back(poly(0, XY{r.front(), {r.front().first + 0.25, r.front().second + 0.125}}));
         if (rnd.chance(10) && r.size() >= 2)
             lines.push_back(poly(0, XY{r[r.size() - 1], r[r.size() - 2]}));
     }
@@ -120,13 +186,14 @@ PolylineMap randomOutline(Random& rnd)
 TEST(ChainingCompare, SameAsTheLiteralWalk)
 {
     Random rnd(7);
-    int chained = 0, raised = 0;
+    int chained = 0, raised = 0, leftOut = 0;
     for (int round = 0; round < 3000; ++round) {
         PolylineMap m = randomOutline(rnd);
         bool literalRaised = false;
         Polyline expected;
+        std::size_t expectedLeft = 0;
         try {
-            expected = literalChain(m);
+            expected = literalChain(m, &expectedLeft);
         } catch (ZelSystem::AssertionError const&) {
             literalRaised = true;
         }
@@ -138,7 +205,10 @@ TEST(ChainingCompare, SameAsTheLiteralWalk)
             ASSERT_EQ(r.front().index, expected.index) << "round " << round;
             // Moving the vertices out gives the same chain.
             PolylineMap given = m;
-            std::vector<Polyline> const t = takeChain(given);
+            std::size_t left = 0;
+            std::vector<Polyline> const t = takeChain(given, left);
+            ASSERT_EQ(left, expectedLeft) << "round " << round;
+            leftOut += left > 0;
             ASSERT_EQ(t.size(), 1u);
             ASSERT_EQ(xy(t.front()), xy(r.front())) << "round " << round;
             ASSERT_EQ(kinds(t.front().vertices), kinds(r.front().vertices)) << "round " << round;
@@ -153,6 +223,7 @@ TEST(ChainingCompare, SameAsTheLiteralWalk)
     }
     EXPECT_GT(chained, 1500);
     EXPECT_GT(raised, 0);
+    EXPECT_GT(leftOut, 0);
 }
 
 namespace {

@@ -334,6 +334,34 @@ TEST(IndexedWalks, ResetLine)
     }
 }
 
+
+// Many lines through the same few ends, cut where they meet them: the pieces
+// rejoined one line after another close into loops that later open pieces
+// meet at their ends again, and may take as they grow.
+TEST(IndexedWalks, ResetLineThroughSharedEnds)
+{
+    Random rnd(11);
+    std::pair<double, double> const ends[] = {{0, 0}, {10, 10}, {10, 0}};
+    for (int round = 0; round < 400; ++round) {
+        PolylineMap a;
+        std::map<int, std::vector<int>> touches;
+        int const count = 1 + rnd.below(60);
+        for (int k = 0; k < count; ++k) {
+            XY v{ends[rnd.below(rnd.chance(80) ? 2 : 3)]};
+            for (int i = rnd.below(3); i >= 0; --i)
+                v.push_back(latticePoint(rnd, 6, 1.5));
+            v.push_back(ends[rnd.below(rnd.chance(80) ? 2 : 3)]);
+            a[k] = poly(k, v);
+            touches[k] = {0, int(v.size()) - 1};
+            if (rnd.chance(20))
+                touches[k].insert(touches[k].begin() + 1, 1);
+        }
+        PolylineMap b = a;
+        resetLine(a, touches);
+        literalCut(b, touches, [](int, int, int) { return false; });
+        ASSERT_EQ(full(a), full(b)) << "round " << round;
+    }
+}
 TEST(IndexedWalks, CutAlongTheOutline)
 {
     Random rnd(9);

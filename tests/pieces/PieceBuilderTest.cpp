@@ -268,7 +268,7 @@ TEST(AddPieces, RecordWhoseCutLineDoesNotChainIsLeftOut)
 {
     Document document;
     DxfPieces stray = record("Stray");
-    stray.outline[7] = poly(7, {{200, 200}, {210, 200}});
+    stray.outline = set({poly(0, {{0, 0}, {100, 0}, {100, 100}}), poly(7, {{200, 200}, {210, 200}})});
     std::vector<DxfPieces> const records{record("One"), stray, record("Three")};
     ASSERT_NO_THROW(build(document, records));
     ASSERT_EQ(document.pieces().size(), 2u);
@@ -281,6 +281,33 @@ TEST(AddPieces, RecordWhoseCutLineDoesNotChainIsLeftOut)
     std::vector<int> const p = progress();
     EXPECT_EQ(p.back(), 100);
     EXPECT_TRUE(std::is_sorted(p.begin(), p.end()));
+}
+
+// A cut line that closes with entries to spare is built from its closed
+// chain; one warning names the piece and how many entries were left out.
+TEST(AddPieces, CutLineThatClosesWithEntriesToSpare)
+{
+    for (std::size_t spare : {1u, 2u}) {
+        HostRecord::instance().clear();
+        Document document;
+        DxfPieces r = record("Spur");
+        r.outline[1] = poly(1, {{0, 0}, {-5, 3}});
+        if (spare == 2)
+            r.outline[2] = poly(2, {{200, 200}, {210, 200}});
+        build(document, {r});
+        ASSERT_EQ(document.pieces().size(), 1u);
+        auto const& points = document.pieces()[0]->contours[0]->points;
+        XY at;
+        for (auto const& p : points)
+            at.emplace_back(p->x, p->y);
+        EXPECT_EQ(at, (XY{{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
+        auto const& messages = HostRecord::instance().messages;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].level, 1);
+        EXPECT_EQ(messages[0].text.toStdString(),
+                  spare == 1 ? "Piece \"Spur\": 1 cut-line entry left out: the cut line closes without it."
+                             : "Piece \"Spur\": 2 cut-line entries left out: the cut line closes without them.");
+    }
 }
 
 // An exception from the host ends the call: the pieces before stay, the

@@ -2,10 +2,12 @@
 #include "Pieces/PolylineSets.h"
 #include "AssertionError.h"
 #include "PieceTestUtil.h"
+#include "support/PieceInputs.h"
 
 #include <gtest/gtest.h>
 #include <boost/exception/get_error_info.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -136,8 +138,13 @@ TEST(PolylineSets, ResetPolylineChainsTheSet)
     ChainCase const cases[] = {
         {"single closed entry", set({poly(3, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, 1, 1)}),
          {{0, 0}, {10, 0}, {10, 10}}, 3, 1, 1},
+        // a real vertex a millimetre from the start stays
         {"single entry ending near its start", set({poly(3, {{0, 0}, {10, 0}, {10, 10}, {0, 0.05}}, 1, 1)}),
+         {{0, 0}, {10, 0}, {10, 10}, {0, 0.05}}, 3, 1, 1},
+        {"single entry closing within the gap", set({poly(3, {{0, 0}, {10, 0}, {10, 10}, {0, 0.0005}}, 1, 1)}),
          {{0, 0}, {10, 0}, {10, 10}}, 3, 1, 1},
+        {"single entry of three vertices ending near its start", set({poly(3, {{0, 0}, {10, 0}, {0, 0.0005}})}),
+         {{0, 0}, {10, 0}, {0, 0.0005}}, 3, 1, 0},
         // Both ends of entry 0 meet: entry 1 before its neighbour.
         {"two entries", set({poly(0, {{0, 0}, {10, 0}}), poly(1, {{10, 0}, {10, 10}})}),
          {{0, 0}, {10, 0}, {10, 10}}, 1, 0, -1},
@@ -179,6 +186,76 @@ TEST(PolylineSets, ResetPolylineChainsTheSet)
     }
 }
 
+namespace {
+
+struct ClosingCase {
+    char const* name;
+    PolylineMap set;
+    XY expected;
+    std::size_t left;
+};
+
+Polyline const kSquare = poly(0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+
+// The L of six LINEs (0,0) (10,0) (10,5) (5,5) (5,10) (0,10), the starts
+// of the ones given moved by (dx, 0).
+PolylineMap lShape(std::vector<int> const& moved, double dx)
+{
+    XY const c{{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}, {0, 0}};
+    PolylineMap m;
+    for (int i = 0; i < 6; ++i) {
+        auto a = c[std::size_t(i)];
+        if (std::find(moved.begin(), moved.end(), i) != moved.end())
+            a.first += dx;
+        m[i] = poly(i, {a, c[std::size_t(i) + 1]});
+    }
+    return m;
+}
+
+} // namespace
+
+// A chain whose ends meet takes nothing more: the entries left are left out.
+// Ends that no entry meets within 1e-6 join the nearest end within 0.001.
+TEST(PolylineSets, ChainClosesAndJoinsAcrossSmallGaps)
+{
+    XY const square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    XY const l{{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
+    PolylineMap noisyClose = lShape({}, 0);
+    noisyClose[5].vertices.back().y = 4e-4;
+    ClosingCase const cases[] = {
+        {"spur at the start", set({kSquare, poly(1, {{0, 0}, {-0.5, 0.3}})}), square, 1},
+        {"spur at the last vertex", set({kSquare, poly(1, {{0, 10}, {-0.5, 10.3}})}), square, 1},
+        {"spur at another vertex", set({kSquare, poly(1, {{10, 10}, {10.5, 10.3}})}), square, 1},
+        {"two spurs and a stray", set({kSquare, poly(1, {{0, 0}, {-0.5, 0.3}}), poly(2, {{50, 50}, {60, 50}}),
+                                       poly(3, {{0, 10}, {-1, 11}})}),
+         square, 3},
+        {"closed by its entries, then a spur",
+         set({poly(0, {{0, 0}, {10, 0}, {10, 10}}), poly(1, {{10, 10}, {0, 10}, {0, 0}}), poly(2, {{0, 0}, {-0.5, 0.3}})}),
+         {{10, 10}, {10, 0}, {0, 0}, {0, 10}}, 1},
+        {"gaps of 1e-5", lShape({2, 4}, 1e-5), {{5.00001, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 5}, {5, 5}}, 0},
+        {"gaps of 2e-6", lShape({2, 4}, 2e-6), {{5.000002, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 5}, {5, 5}}, 0},
+        {"gap at the close", lShape({0}, 5e-4), {{0.0005, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}}, 0},
+        {"closing gap across", noisyClose, {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}}, 0},
+        {"joints within 1e-6 as before", lShape({2, 4}, 5e-7), l, 0},
+        // within 1e-6 comes first, then the nearest end in the gap
+        {"an end on the chain before an earlier entry in the gap",
+         set({poly(0, {{0, 0}, {10, 0}}), poly(1, {{10.0005, 0}, {10, 10}}), poly(2, {{10, 0}, {10, 7}}),
+              poly(3, {{10, 7.0002}, {10, 10}})}),
+         {{0, 0}, {10, 0}, {10, 7}, {10, 10}, {10.0005, 0}}, 0},
+        {"the nearest end in the gap",
+         set({poly(0, {{0, 0}, {10, 0}}), poly(1, {{10.0005, 0}, {10, 7}}), poly(2, {{10.0002, 0}, {10, 7}})}),
+         {{0, 0}, {10, 0}, {10, 7}, {10.0005, 0}}, 0},
+    };
+    for (ClosingCase const& c : cases) {
+        PolylineMap map = c.set;
+        EXPECT_EQ(xy(chainOf(map)), c.expected) << c.name;
+        std::size_t left = 99;
+        std::vector<Polyline> const t = takeChain(map, left);
+        EXPECT_EQ(xy(t.front()), c.expected) << c.name;
+        EXPECT_EQ(left, c.left) << c.name;
+    }
+}
+
 TEST(PolylineSets, SharedVertexIsTheChainsOwn)
 {
     PolylineMap m = set({poly(0, {{0, 0}, {10, 0}}), poly(1, {{10, 5}, {10 + 1e-9, 0}})});
@@ -203,6 +280,16 @@ TEST(PolylineSets, SetThatDoesNotChainRaises)
                      "std::vector<ZelSystem::DXF::Polyline> ZelSystem::DXF::resetPolyline(ZelSystem::DXF::PolylineMap&)");
     }
     EXPECT_EQ(m.size(), 3u);
+    // open, with entries left: gaps past 0.001, or a chain whose ends lie
+    // that near but that has taken too little to close
+    PolylineMap const open[] = {
+        lShape({2, 4}, 0.002),
+        set({poly(0, {{0, 0}, {10, 0}, {0, 0.0005}}), poly(1, {{20, 20}, {30, 20}})}),
+    };
+    for (PolylineMap const& o : open) {
+        PolylineMap copy = o;
+        EXPECT_THROW(resetPolyline(copy), ZelSystem::AssertionError);
+    }
 }
 
 TEST(PolylineSets, SewingLinesAfterTheRunMoveToTheInternalLines)
@@ -222,4 +309,16 @@ TEST(PolylineSets, SewingLinesAfterTheRunMoveToTheInternalLines)
     sewingLinesToInternalLine(run, none);
     EXPECT_EQ(run.size(), 2u);
     EXPECT_TRUE(none.empty());
+}
+
+// A cut line whose every joint is a gap, filed out of order, chains whole.
+TEST(PolylineSets, CutLineOfGapsChainsWhole)
+{
+    PolylineMap m = TrelTest::circle(2000, true, true);
+    for (auto& kv : m)
+        kv.second.vertices.front().x += 1e-5;
+    std::size_t left = 99;
+    std::vector<Polyline> const r = takeChain(m, left);
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(r.front().vertices.size(), 2000u);
 }
