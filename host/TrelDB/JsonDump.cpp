@@ -16,6 +16,13 @@ namespace ZelSystem {
 namespace DocumentDump {
 namespace {
 
+// A literal's text, its length known.
+template <int N>
+void put(QByteArray& out, char const (&text)[N])
+{
+    out.append(text, N - 1);
+}
+
 // Numbers distinct objects in the order they are first met: an open-addressing
 // table of their addresses, 12 bytes a slot, at most three quarters full
 // (a tree map's nodes would take some 64 bytes an object).
@@ -124,49 +131,57 @@ public:
 
 private:
     // A point on one line, written straight into its text: a large
-    // document holds millions of them.
+    // document holds millions of them. The text is made in a buffer kept
+    // from one to the next (a value still holding it makes the next its own).
     Json point(ZelPoint const* p)
     {
         if (!p)
             return Json::null();
-        QByteArray text;
-        text.reserve(96);
-        text += "{\"id\": ";
-        text += QByteArray::number(m_ids.id(p));
-        pointFields(text, *p);
-        text += '}';
-        return Json::oneLineText(std::move(text));
+        m_text.resize(0);
+        pointText(m_text, *p);
+        return Json::oneLineText(m_text);
+    }
+
+    void pointText(QByteArray& out, ZelPoint const& p)
+    {
+        put(out, "{\"id\": ");
+        appendJsonInteger(out, m_ids.id(&p));
+        pointFields(out, p);
+        out += '}';
     }
 
     // The point's members after its id, each after a ", ".
     static void pointFields(QByteArray& out, ZelPoint const& p)
     {
-        out += ", \"x\": ";
-        out += jsonNumber(p.x);
-        out += ", \"y\": ";
-        out += jsonNumber(p.y);
-        out += ", \"category\": ";
-        out += QByteArray::number(int(p.category()));
+        put(out, ", \"x\": ");
+        appendJsonNumber(out, p.x);
+        put(out, ", \"y\": ");
+        appendJsonNumber(out, p.y);
+        put(out, ", \"category\": ");
+        appendJsonInteger(out, int(p.category()));
         if (!p.gradingOffsets.empty()) {
-            out += ", \"grading\": [";
+            put(out, ", \"grading\": [");
             bool first = true;
             for (Point2D const& d : p.gradingOffsets) {
-                out += first ? "[" : ", [";
+                if (first)
+                    put(out, "[");
+                else
+                    put(out, ", [");
                 first = false;
-                out += jsonNumber(d.x);
-                out += ", ";
-                out += jsonNumber(d.y);
+                appendJsonNumber(out, d.x);
+                put(out, ", ");
+                appendJsonNumber(out, d.y);
                 out += ']';
             }
             out += ']';
         }
         if (p.hasNotch()) {
-            out += ", \"notch\": {\"dx\": ";
-            out += jsonNumber(p.notchX());
-            out += ", \"dy\": ";
-            out += jsonNumber(p.notchY());
-            out += ", \"type\": ";
-            out += QByteArray::number(int(p.notchType()));
+            put(out, ", \"notch\": {\"dx\": ");
+            appendJsonNumber(out, p.notchX());
+            put(out, ", \"dy\": ");
+            appendJsonNumber(out, p.notchY());
+            put(out, ", \"type\": ");
+            appendJsonInteger(out, int(p.notchType()));
             out += '}';
         }
     }
@@ -181,21 +196,24 @@ private:
             curve.add("control", point(e.curve->control().get()));
             return curve;
         }
-        if (e.point) {
-            QByteArray text;
-            text.reserve(112);
-            text += "{\"type\": \"point\", \"id\": ";
-            text += QByteArray::number(m_ids.id(e.point.get()));
-            pointFields(text, *e.point);
-            if (e.second) {
-                text += ", \"second\": ";
-                Json const second = point(e.second.get());
-                second.writeInline(text, std::numeric_limits<int>::max());
-            }
-            text += '}';
-            return Json::oneLineText(std::move(text));
-        }
+        if (e.point)
+            return Json::oneLineText(pointElement(e));
         return Json::object().add("type", Json::string(QStringLiteral("point"))).add("id", Json::null());
+    }
+
+    // A point element's one-line text, in the kept buffer.
+    QByteArray const& pointElement(ZelContour::Element const& e)
+    {
+        m_text.resize(0);
+        put(m_text, "{\"type\": \"point\", \"id\": ");
+        appendJsonInteger(m_text, m_ids.id(e.point.get()));
+        pointFields(m_text, *e.point);
+        if (e.second) {
+            put(m_text, ", \"second\": ");
+            pointText(m_text, *e.second);
+        }
+        m_text += '}';
+        return m_text;
     }
 
     // sources: for internal lines, how each one came.
@@ -217,8 +235,12 @@ private:
             }
             m_out.key("elements");
             m_out.beginArray();
-            for (ZelContour::Element const& e : c->elements())
-                m_out.value(element(e));
+            for (ZelContour::Element const& e : c->elements()) {
+                if (e.point && !e.curve)
+                    m_out.value(pointElement(e));
+                else
+                    m_out.value(element(e));
+            }
             m_out.end();
             m_out.end();
         }
@@ -252,6 +274,7 @@ private:
 
     JsonStream& m_out;
     IdTable m_ids;
+    QByteArray m_text;
 };
 
 void hostRecord(JsonStream& out, HostRecord const& record)
@@ -302,50 +325,6 @@ void hostRecord(JsonStream& out, HostRecord const& record)
     out.end();
 }
 
-// A value of the marker's ordered tree in this writer's values.
-Json fromTree(JsonTree const& t)
-{
-    Json out = Json::null();
-    switch (t.kind) {
-    case JsonTree::Null: break;
-    case JsonTree::Boolean: out = Json::boolean(t.flag); break;
-    case JsonTree::Integer: out = Json::integer(t.whole); break;
-    case JsonTree::Number: out = Json::number(t.real); break;
-    case JsonTree::String: out = Json::string(t.text); break;
-    case JsonTree::Array:
-        out = Json::array();
-        for (JsonTree const& item : t.items)
-            out.push(fromTree(item));
-        break;
-    case JsonTree::Object:
-        out = Json::object();
-        for (auto const& member : t.members)
-            out.add(member.first.constData(), fromTree(member.second));
-        break;
-    }
-    return t.singleLine ? out.oneLine() : out;
-}
-
-// The marker's tree into the stream, container by container.
-void writeTree(JsonStream& out, JsonTree const& t)
-{
-    if (t.singleLine || (t.kind != JsonTree::Array && t.kind != JsonTree::Object)) {
-        out.value(fromTree(t));
-    } else if (t.kind == JsonTree::Array) {
-        out.beginArray();
-        for (JsonTree const& item : t.items)
-            writeTree(out, item);
-        out.end();
-    } else {
-        out.beginObject();
-        for (auto const& member : t.members) {
-            out.key(member.first.constData());
-            writeTree(out, member.second);
-        }
-        out.end();
-    }
-}
-
 } // namespace
 
 bool writeJson(QIODevice& device, Document const& document, HostRecord const& record)
@@ -367,7 +346,7 @@ bool writeJson(QIODevice& device, Document const& document, HostRecord const& re
     out.end();
     if (document.drawing()) {
         out.key("marker");
-        writeTree(out, markerJson(document));
+        writeMarkerJson(out, document);
     }
     out.key("host");
     hostRecord(out, record);

@@ -13,43 +13,92 @@ namespace DocumentDump {
 
 QByteArray jsonNumber(double v)
 {
-    if (std::isnan(v))
-        return "\"NaN\"";
-    if (std::isinf(v))
-        return v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    char buffer[64];
-    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return QByteArray(buffer, int(r.ptr - buffer));
+    QByteArray out;
+    appendJsonNumber(out, v);
+    return out;
 }
 
 QByteArray jsonString(QString const& text)
 {
-    QByteArray const utf8 = text.toUtf8();
     QByteArray out;
-    out.reserve(utf8.size() + 2);
+    appendJsonString(out, text);
+    return out;
+}
+
+void appendJsonNumber(QByteArray& out, double v)
+{
+    if (std::isnan(v)) {
+        out += "\"NaN\"";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        return;
+    }
+    char buffer[64];
+    std::to_chars_result const r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, int(r.ptr - buffer));
+}
+
+void appendJsonInteger(QByteArray& out, long long v)
+{
+    char buffer[24];
+    std::to_chars_result const r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, int(r.ptr - buffer));
+}
+
+namespace {
+
+// The escape of a byte of UTF-8, or null when it stands as it is.
+char const* escape(unsigned char u, char (&hex)[8])
+{
+    switch (u) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    default:
+        if (u < 0x20) {
+            std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(u));
+            return hex;
+        }
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void appendJsonString(QByteArray& out, QString const& text)
+{
     out += '"';
-    for (char c : utf8) {
-        unsigned char const u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (u < 0x20) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(u));
-                out += hex;
-            } else {
+    QChar const* const s = text.constData();
+    int const n = text.size();
+    int i = 0;
+    // ASCII, by far the most of it, as it comes; the rest through UTF-8.
+    for (; i < n; ++i) {
+        ushort const c = s[i].unicode();
+        if (c >= 0x80)
+            break;
+        char hex[8];
+        if (char const* e = escape(static_cast<unsigned char>(c), hex))
+            out += e;
+        else
+            out += char(c);
+    }
+    if (i < n) {
+        QByteArray const utf8 = QStringView(s + i, n - i).toUtf8();
+        for (char c : utf8) {
+            char hex[8];
+            if (char const* e = escape(static_cast<unsigned char>(c), hex))
+                out += e;
+            else
                 out += c;
-            }
         }
     }
     out += '"';
-    return out;
 }
 
 namespace {
@@ -67,6 +116,13 @@ QByteArray quote(char const* key)
 } // namespace
 
 // ---------------------------------------------------------------- Json
+
+Json Json::integer(long long v)
+{
+    QByteArray text;
+    appendJsonInteger(text, v);
+    return Json(std::move(text));
+}
 
 Json& Json::add(char const* key, Json value)
 {
@@ -115,7 +171,7 @@ void Json::write(QByteArray& out, int indent, int column) const
             out += ',';
         out += '\n';
     }
-    out += QByteArray(indent, ' ');
+    out.append(indent, ' ');
     out += m_kind == Array ? ']' : '}';
 }
 
@@ -209,6 +265,20 @@ void JsonStream::value(Json value)
     spill(false);
 }
 
+void JsonStream::value(QByteArray const& oneLineText)
+{
+    if (m_held) {
+        value(Json::oneLineText(oneLineText));
+        return;
+    }
+    if (!m_frames.empty())
+        startItem();
+    m_buffer += oneLineText;
+    if (m_frames.empty())
+        m_buffer += '\n';
+    spill(false);
+}
+
 void JsonStream::end()
 {
     if (m_held && m_levels.size() > 1) {
@@ -239,7 +309,7 @@ void JsonStream::end()
     m_frames.pop_back();
     if (frame.items > 0)
         m_buffer += '\n';
-    m_buffer += QByteArray(frame.indent, ' ');
+    m_buffer.append(frame.indent, ' ');
     m_buffer += frame.object ? '}' : ']';
     if (m_frames.empty())
         m_buffer += '\n';
@@ -259,7 +329,7 @@ int JsonStream::startItem()
     Frame& frame = m_frames.back();
     if (frame.items > 0)
         m_buffer += ",\n";
-    m_buffer += QByteArray(frame.indent + 2, ' ');
+    m_buffer.append(frame.indent + 2, ' ');
     int column = frame.indent + 2;
     if (frame.object) {
         m_buffer += m_key;

@@ -18,6 +18,10 @@ namespace DocumentDump {
 // which JSON cannot carry as numbers, become "NaN", "Infinity", "-Infinity".
 TRELDB_API QByteArray jsonNumber(double v);
 TRELDB_API QByteArray jsonString(QString const& text);
+// The same texts appended to out, with no text of their own made.
+TRELDB_API void appendJsonNumber(QByteArray& out, double v);
+TRELDB_API void appendJsonInteger(QByteArray& out, long long v);
+TRELDB_API void appendJsonString(QByteArray& out, QString const& text);
 
 // Containers stay on one line when that line fits this width.
 constexpr int kJsonLineWidth = 100;
@@ -29,7 +33,7 @@ public:
     enum Kind { Scalar, Array, Object };
 
     static Json number(double v) { return Json(jsonNumber(v)); }
-    static Json integer(long long v) { return Json(QByteArray::number(v)); }
+    static Json integer(long long v);
     static Json string(QString const& s) { return Json(jsonString(s)); }
     static Json null() { return Json(QByteArray("null")); }
     static Json boolean(bool v) { return Json(QByteArray(v ? "true" : "false")); }
@@ -80,6 +84,8 @@ public:
     // The key of the next member of the object open (plain ASCII).
     void key(char const* name);
     void value(Json value);
+    // A scalar, or a value in its one-line form (as Json::oneLineText).
+    void value(QByteArray const& oneLineText);
     void end();
 
     // Writes what is left; false when the device did not take all the text.
