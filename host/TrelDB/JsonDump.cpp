@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,12 +16,34 @@ namespace ZelSystem {
 namespace DocumentDump {
 namespace {
 
-// A literal's text, its length known.
-template <int N>
-void put(QByteArray& out, char const (&text)[N])
-{
-    out.append(text, N - 1);
-}
+// A one-line text made in a kept buffer, with inline appends: a large
+// document holds millions of points.
+class LineText {
+public:
+    void clear() { m_text.clear(); }
+    template <int N>
+    void put(char const (&text)[N])
+    {
+        m_text.append(text, N - 1);
+    }
+    void put(char c) { m_text.push_back(c); }
+    void number(double v)
+    {
+        char buffer[kJsonNumberRoom];
+        m_text.append(buffer, std::size_t(writeJsonNumber(buffer, v) - buffer));
+    }
+    void integer(long long v)
+    {
+        char buffer[kJsonNumberRoom];
+        m_text.append(buffer, std::size_t(writeJsonInteger(buffer, v) - buffer));
+    }
+    char const* data() const { return m_text.data(); }
+    int size() const { return int(m_text.size()); }
+    QByteArray bytes() const { return QByteArray(m_text.data(), int(m_text.size())); }
+
+private:
+    std::string m_text;
+};
 
 // Numbers distinct objects in the order they are first met: an open-addressing
 // table of their addresses, 12 bytes a slot, at most three quarters full
@@ -130,59 +152,57 @@ public:
     }
 
 private:
-    // A point on one line, written straight into its text: a large
-    // document holds millions of them. The text is made in a buffer kept
-    // from one to the next (a value still holding it makes the next its own).
+    // A point on one line, written straight into its text.
     Json point(ZelPoint const* p)
     {
         if (!p)
             return Json::null();
-        m_text.resize(0);
+        m_text.clear();
         pointText(m_text, *p);
-        return Json::oneLineText(m_text);
+        return Json::oneLineText(m_text.bytes());
     }
 
-    void pointText(QByteArray& out, ZelPoint const& p)
+    void pointText(LineText& out, ZelPoint const& p)
     {
-        put(out, "{\"id\": ");
-        appendJsonInteger(out, m_ids.id(&p));
+        out.put("{\"id\": ");
+        out.integer(m_ids.id(&p));
         pointFields(out, p);
-        out += '}';
+        out.put('}');
     }
 
     // The point's members after its id, each after a ", ".
-    static void pointFields(QByteArray& out, ZelPoint const& p)
+    static void pointFields(LineText& out, ZelPoint const& p)
     {
-        put(out, ", \"x\": ");
-        appendJsonNumber(out, p.x);
-        put(out, ", \"y\": ");
-        appendJsonNumber(out, p.y);
-        put(out, ", \"category\": ");
-        appendJsonInteger(out, int(p.category()));
+        out.put(", \"x\": ");
+        out.number(p.x);
+        out.put(", \"y\": ");
+        out.number(p.y);
+        out.put(", \"category\": ");
+        out.integer(int(p.category()));
         if (!p.gradingOffsets.empty()) {
-            put(out, ", \"grading\": [");
+            out.put(", \"grading\": [");
             bool first = true;
             for (Point2D const& d : p.gradingOffsets) {
                 if (first)
-                    put(out, "[");
+                    out.put('[');
                 else
-                    put(out, ", [");
+                    out.put(", [");
                 first = false;
-                appendJsonNumber(out, d.x);
-                put(out, ", ");
-                appendJsonNumber(out, d.y);
-                out += ']';
+                out.number(d.x);
+                out.put(", ");
+                out.number(d.y);
+                out.put(']');
             }
-            out += ']';
+            out.put(']');
         }
         if (p.hasNotch()) {
-            put(out, ", \"notch\": {\"dx\": ");
-            appendJsonNumber(out, p.notchX());
-            put(out, ", \"dy\": ");
-            appendJsonNumber(out, p.notchY());
-            put(out, ", \"type\": ");
-            appendJsonInteger(out, int(p.notchType()));
-            out += '}';
+            out.put(", \"notch\": {\"dx\": ");
+            out.number(p.notchX());
+            out.put(", \"dy\": ");
+            out.number(p.notchY());
+            out.put(", \"type\": ");
+            out.integer(int(p.notchType()));
+            out.put('}');
         }
     }
 
@@ -197,22 +217,22 @@ private:
             return curve;
         }
         if (e.point)
-            return Json::oneLineText(pointElement(e));
+            return Json::oneLineText(pointElement(e).bytes());
         return Json::object().add("type", Json::string(QStringLiteral("point"))).add("id", Json::null());
     }
 
     // A point element's one-line text, in the kept buffer.
-    QByteArray const& pointElement(ZelContour::Element const& e)
+    LineText const& pointElement(ZelContour::Element const& e)
     {
-        m_text.resize(0);
-        put(m_text, "{\"type\": \"point\", \"id\": ");
-        appendJsonInteger(m_text, m_ids.id(e.point.get()));
+        m_text.clear();
+        m_text.put("{\"type\": \"point\", \"id\": ");
+        m_text.integer(m_ids.id(e.point.get()));
         pointFields(m_text, *e.point);
         if (e.second) {
-            put(m_text, ", \"second\": ");
+            m_text.put(", \"second\": ");
             pointText(m_text, *e.second);
         }
-        m_text += '}';
+        m_text.put('}');
         return m_text;
     }
 
@@ -236,10 +256,12 @@ private:
             m_out.key("elements");
             m_out.beginArray();
             for (ZelContour::Element const& e : c->elements()) {
-                if (e.point && !e.curve)
-                    m_out.value(pointElement(e));
-                else
+                if (e.point && !e.curve) {
+                    LineText const& text = pointElement(e);
+                    m_out.value(text.data(), text.size());
+                } else {
                     m_out.value(element(e));
+                }
             }
             m_out.end();
             m_out.end();
@@ -274,7 +296,7 @@ private:
 
     JsonStream& m_out;
     IdTable m_ids;
-    QByteArray m_text;
+    LineText m_text;
 };
 
 void hostRecord(JsonStream& out, HostRecord const& record)

@@ -25,26 +25,82 @@ QByteArray jsonString(QString const& text)
     return out;
 }
 
+namespace {
+
+// The shortest text of v when it is a decimal of few digits, as most
+// coordinates are: m / 10^k for the smallest k that reads back to v, written
+// in the fixed form (the one the shortest text takes in that range); null
+// when v is not such a number.
+char* writeShortDecimal(char* at, double v)
+{
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    double const a = std::fabs(v);
+    if (!(a >= 1e-3 && a < 1e15))
+        return nullptr;
+    for (int k = 0; k <= 8; ++k) {
+        double const scaled = std::round(a * kPowers[k]);
+        if (scaled >= 9007199254740992.0)  // 2^53: no longer exact
+            return nullptr;
+        if (scaled / kPowers[k] != a)
+            continue;
+        auto const m = static_cast<long long>(scaled);
+        if (k == 0 && m >= 100000)
+            return nullptr;  // trailing zeros may make the exponent form shorter
+        char digits[24];
+        int const n = int(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
+        if (v < 0)
+            *at++ = '-';
+        if (k == 0) {
+            std::memcpy(at, digits, std::size_t(n));
+            return at + n;
+        }
+        if (n > k) {
+            std::memcpy(at, digits, std::size_t(n - k));
+            at += n - k;
+            *at++ = '.';
+            std::memcpy(at, digits + n - k, std::size_t(k));
+            return at + k;
+        }
+        *at++ = '0';
+        *at++ = '.';
+        for (int z = n; z < k; ++z)
+            *at++ = '0';
+        std::memcpy(at, digits, std::size_t(n));
+        return at + n;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+char* writeJsonNumber(char* at, double v)
+{
+    if (char* const end = writeShortDecimal(at, v))
+        return end;
+    auto literal = [at](char const* text) {
+        std::size_t const n = std::strlen(text);
+        std::memcpy(at, text, n);
+        return at + n;
+    };
+    if (std::isnan(v))
+        return literal("\"NaN\"");
+    if (std::isinf(v))
+        return literal(v > 0 ? "\"Infinity\"" : "\"-Infinity\"");
+    return std::to_chars(at, at + kJsonNumberRoom, v).ptr;
+}
+
+char* writeJsonInteger(char* at, long long v) { return std::to_chars(at, at + kJsonNumberRoom, v).ptr; }
+
 void appendJsonNumber(QByteArray& out, double v)
 {
-    if (std::isnan(v)) {
-        out += "\"NaN\"";
-        return;
-    }
-    if (std::isinf(v)) {
-        out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-        return;
-    }
-    char buffer[64];
-    std::to_chars_result const r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out.append(buffer, int(r.ptr - buffer));
+    char buffer[kJsonNumberRoom];
+    out.append(buffer, int(writeJsonNumber(buffer, v) - buffer));
 }
 
 void appendJsonInteger(QByteArray& out, long long v)
 {
-    char buffer[24];
-    std::to_chars_result const r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out.append(buffer, int(r.ptr - buffer));
+    char buffer[kJsonNumberRoom];
+    out.append(buffer, int(writeJsonInteger(buffer, v) - buffer));
 }
 
 namespace {
@@ -265,15 +321,15 @@ void JsonStream::value(Json value)
     spill(false);
 }
 
-void JsonStream::value(QByteArray const& oneLineText)
+void JsonStream::value(char const* oneLineText, int size)
 {
     if (m_held) {
-        value(Json::oneLineText(oneLineText));
+        value(Json::oneLineText(QByteArray(oneLineText, size)));
         return;
     }
     if (!m_frames.empty())
         startItem();
-    m_buffer += oneLineText;
+    m_buffer.append(oneLineText, size);
     if (m_frames.empty())
         m_buffer += '\n';
     spill(false);

@@ -22,6 +22,11 @@ TRELDB_API QByteArray jsonString(QString const& text);
 TRELDB_API void appendJsonNumber(QByteArray& out, double v);
 TRELDB_API void appendJsonInteger(QByteArray& out, long long v);
 TRELDB_API void appendJsonString(QByteArray& out, QString const& text);
+// The number's text (as jsonNumber) written at `at`, which has room for
+// kJsonNumberRoom characters; returns its end.
+constexpr int kJsonNumberRoom = 32;
+TRELDB_API char* writeJsonNumber(char* at, double v);
+TRELDB_API char* writeJsonInteger(char* at, long long v);
 
 // Containers stay on one line when that line fits this width.
 constexpr int kJsonLineWidth = 100;
@@ -85,7 +90,8 @@ public:
     void key(char const* name);
     void value(Json value);
     // A scalar, or a value in its one-line form (as Json::oneLineText).
-    void value(QByteArray const& oneLineText);
+    void value(QByteArray const& oneLineText) { value(oneLineText.constData(), oneLineText.size()); }
+    void value(char const* oneLineText, int size);
     void end();
 
     // Writes what is left; false when the device did not take all the text.
