@@ -40,8 +40,8 @@ public:
     static Json number(double v) { return Json(jsonNumber(v)); }
     static Json integer(long long v);
     static Json string(QString const& s) { return Json(jsonString(s)); }
-    static Json null() { return Json(QByteArray("null")); }
-    static Json boolean(bool v) { return Json(QByteArray(v ? "true" : "false")); }
+    static Json null() { return Json(QByteArrayLiteral("null")); }
+    static Json boolean(bool v) { return Json(v ? QByteArrayLiteral("true") : QByteArrayLiteral("false")); }
     static Json array() { return Json(Array); }
     static Json object() { return Json(Object); }
     // A value already in its one-line text form, as oneLine() leaves it.
