@@ -8,13 +8,42 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace ZelSystem {
 namespace DocumentDump {
 namespace {
+
+// A one-line text made in a kept buffer, with inline appends: a large
+// document holds millions of points.
+class LineText {
+public:
+    void clear() { m_text.clear(); }
+    template <int N>
+    void put(char const (&text)[N])
+    {
+        m_text.append(text, N - 1);
+    }
+    void put(char c) { m_text.push_back(c); }
+    void number(double v)
+    {
+        char buffer[kJsonNumberRoom];
+        m_text.append(buffer, std::size_t(writeJsonNumber(buffer, v) - buffer));
+    }
+    void integer(long long v)
+    {
+        char buffer[kJsonNumberRoom];
+        m_text.append(buffer, std::size_t(writeJsonInteger(buffer, v) - buffer));
+    }
+    char const* data() const { return m_text.data(); }
+    int size() const { return int(m_text.size()); }
+    QByteArray bytes() const { return QByteArray(m_text.data(), int(m_text.size())); }
+
+private:
+    std::string m_text;
+};
 
 // Numbers distinct objects in the order they are first met: an open-addressing
 // table of their addresses, 12 bytes a slot, at most three quarters full
@@ -123,51 +152,57 @@ public:
     }
 
 private:
-    // A point on one line, written straight into its text: a large
-    // document holds millions of them.
+    // A point on one line, written straight into its text.
     Json point(ZelPoint const* p)
     {
         if (!p)
             return Json::null();
-        QByteArray text;
-        text.reserve(96);
-        text += "{\"id\": ";
-        text += QByteArray::number(m_ids.id(p));
-        pointFields(text, *p);
-        text += '}';
-        return Json::oneLineText(std::move(text));
+        m_text.clear();
+        pointText(m_text, *p);
+        return Json::oneLineText(m_text.bytes());
+    }
+
+    void pointText(LineText& out, ZelPoint const& p)
+    {
+        out.put("{\"id\": ");
+        out.integer(m_ids.id(&p));
+        pointFields(out, p);
+        out.put('}');
     }
 
     // The point's members after its id, each after a ", ".
-    static void pointFields(QByteArray& out, ZelPoint const& p)
+    static void pointFields(LineText& out, ZelPoint const& p)
     {
-        out += ", \"x\": ";
-        out += jsonNumber(p.x);
-        out += ", \"y\": ";
-        out += jsonNumber(p.y);
-        out += ", \"category\": ";
-        out += QByteArray::number(int(p.category()));
+        out.put(", \"x\": ");
+        out.number(p.x);
+        out.put(", \"y\": ");
+        out.number(p.y);
+        out.put(", \"category\": ");
+        out.integer(int(p.category()));
         if (!p.gradingOffsets.empty()) {
-            out += ", \"grading\": [";
+            out.put(", \"grading\": [");
             bool first = true;
             for (Point2D const& d : p.gradingOffsets) {
-                out += first ? "[" : ", [";
+                if (first)
+                    out.put('[');
+                else
+                    out.put(", [");
                 first = false;
-                out += jsonNumber(d.x);
-                out += ", ";
-                out += jsonNumber(d.y);
-                out += ']';
+                out.number(d.x);
+                out.put(", ");
+                out.number(d.y);
+                out.put(']');
             }
-            out += ']';
+            out.put(']');
         }
         if (p.hasNotch()) {
-            out += ", \"notch\": {\"dx\": ";
-            out += jsonNumber(p.notchX());
-            out += ", \"dy\": ";
-            out += jsonNumber(p.notchY());
-            out += ", \"type\": ";
-            out += QByteArray::number(int(p.notchType()));
-            out += '}';
+            out.put(", \"notch\": {\"dx\": ");
+            out.number(p.notchX());
+            out.put(", \"dy\": ");
+            out.number(p.notchY());
+            out.put(", \"type\": ");
+            out.integer(int(p.notchType()));
+            out.put('}');
         }
     }
 
@@ -181,21 +216,24 @@ private:
             curve.add("control", point(e.curve->control().get()));
             return curve;
         }
-        if (e.point) {
-            QByteArray text;
-            text.reserve(112);
-            text += "{\"type\": \"point\", \"id\": ";
-            text += QByteArray::number(m_ids.id(e.point.get()));
-            pointFields(text, *e.point);
-            if (e.second) {
-                text += ", \"second\": ";
-                Json const second = point(e.second.get());
-                second.writeInline(text, std::numeric_limits<int>::max());
-            }
-            text += '}';
-            return Json::oneLineText(std::move(text));
-        }
+        if (e.point)
+            return Json::oneLineText(pointElement(e).bytes());
         return Json::object().add("type", Json::string(QStringLiteral("point"))).add("id", Json::null());
+    }
+
+    // A point element's one-line text, in the kept buffer.
+    LineText const& pointElement(ZelContour::Element const& e)
+    {
+        m_text.clear();
+        m_text.put("{\"type\": \"point\", \"id\": ");
+        m_text.integer(m_ids.id(e.point.get()));
+        pointFields(m_text, *e.point);
+        if (e.second) {
+            m_text.put(", \"second\": ");
+            pointText(m_text, *e.second);
+        }
+        m_text.put('}');
+        return m_text;
     }
 
     // sources: for internal lines, how each one came.
@@ -217,8 +255,14 @@ private:
             }
             m_out.key("elements");
             m_out.beginArray();
-            for (ZelContour::Element const& e : c->elements())
-                m_out.value(element(e));
+            for (ZelContour::Element const& e : c->elements()) {
+                if (e.point && !e.curve) {
+                    LineText const& text = pointElement(e);
+                    m_out.value(text.data(), text.size());
+                } else {
+                    m_out.value(element(e));
+                }
+            }
             m_out.end();
             m_out.end();
         }
@@ -252,6 +296,7 @@ private:
 
     JsonStream& m_out;
     IdTable m_ids;
+    LineText m_text;
 };
 
 void hostRecord(JsonStream& out, HostRecord const& record)
@@ -302,50 +347,6 @@ void hostRecord(JsonStream& out, HostRecord const& record)
     out.end();
 }
 
-// A value of the marker's ordered tree in this writer's values.
-Json fromTree(JsonTree const& t)
-{
-    Json out = Json::null();
-    switch (t.kind) {
-    case JsonTree::Null: break;
-    case JsonTree::Boolean: out = Json::boolean(t.flag); break;
-    case JsonTree::Integer: out = Json::integer(t.whole); break;
-    case JsonTree::Number: out = Json::number(t.real); break;
-    case JsonTree::String: out = Json::string(t.text); break;
-    case JsonTree::Array:
-        out = Json::array();
-        for (JsonTree const& item : t.items)
-            out.push(fromTree(item));
-        break;
-    case JsonTree::Object:
-        out = Json::object();
-        for (auto const& member : t.members)
-            out.add(member.first.constData(), fromTree(member.second));
-        break;
-    }
-    return t.singleLine ? out.oneLine() : out;
-}
-
-// The marker's tree into the stream, container by container.
-void writeTree(JsonStream& out, JsonTree const& t)
-{
-    if (t.singleLine || (t.kind != JsonTree::Array && t.kind != JsonTree::Object)) {
-        out.value(fromTree(t));
-    } else if (t.kind == JsonTree::Array) {
-        out.beginArray();
-        for (JsonTree const& item : t.items)
-            writeTree(out, item);
-        out.end();
-    } else {
-        out.beginObject();
-        for (auto const& member : t.members) {
-            out.key(member.first.constData());
-            writeTree(out, member.second);
-        }
-        out.end();
-    }
-}
-
 } // namespace
 
 bool writeJson(QIODevice& device, Document const& document, HostRecord const& record)
@@ -367,7 +368,7 @@ bool writeJson(QIODevice& device, Document const& document, HostRecord const& re
     out.end();
     if (document.drawing()) {
         out.key("marker");
-        writeTree(out, markerJson(document));
+        writeMarkerJson(out, document);
     }
     out.key("host");
     hostRecord(out, record);

@@ -13,43 +13,148 @@ namespace DocumentDump {
 
 QByteArray jsonNumber(double v)
 {
-    if (std::isnan(v))
-        return "\"NaN\"";
-    if (std::isinf(v))
-        return v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    char buffer[64];
-    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return QByteArray(buffer, int(r.ptr - buffer));
+    QByteArray out;
+    appendJsonNumber(out, v);
+    return out;
 }
 
 QByteArray jsonString(QString const& text)
 {
-    QByteArray const utf8 = text.toUtf8();
     QByteArray out;
-    out.reserve(utf8.size() + 2);
+    appendJsonString(out, text);
+    return out;
+}
+
+namespace {
+
+// The shortest text of v when it is a decimal of few digits, as most
+// coordinates are: m / 10^k for the smallest k that reads back to v, written
+// in the fixed form (the one the shortest text takes in that range); null
+// when v is not such a number.
+char* writeShortDecimal(char* at, double v)
+{
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    double const a = std::fabs(v);
+    if (!(a >= 1e-3 && a < 1e15))
+        return nullptr;
+    for (int k = 0; k <= 8; ++k) {
+        double const scaled = std::round(a * kPowers[k]);
+        if (scaled >= 9007199254740992.0)  // 2^53: no longer exact
+            return nullptr;
+        if (scaled / kPowers[k] != a)
+            continue;
+        auto const m = static_cast<long long>(scaled);
+        if (k == 0 && m >= 100000)
+            return nullptr;  // trailing zeros may make the exponent form shorter
+        char digits[24];
+        int const n = int(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
+        if (v < 0)
+            *at++ = '-';
+        if (k == 0) {
+            std::memcpy(at, digits, std::size_t(n));
+            return at + n;
+        }
+        if (n > k) {
+            std::memcpy(at, digits, std::size_t(n - k));
+            at += n - k;
+            *at++ = '.';
+            std::memcpy(at, digits + n - k, std::size_t(k));
+            return at + k;
+        }
+        *at++ = '0';
+        *at++ = '.';
+        for (int z = n; z < k; ++z)
+            *at++ = '0';
+        std::memcpy(at, digits, std::size_t(n));
+        return at + n;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+char* writeJsonNumber(char* at, double v)
+{
+    if (char* const end = writeShortDecimal(at, v))
+        return end;
+    auto literal = [at](char const* text) {
+        std::size_t const n = std::strlen(text);
+        std::memcpy(at, text, n);
+        return at + n;
+    };
+    if (std::isnan(v))
+        return literal("\"NaN\"");
+    if (std::isinf(v))
+        return literal(v > 0 ? "\"Infinity\"" : "\"-Infinity\"");
+    return std::to_chars(at, at + kJsonNumberRoom, v).ptr;
+}
+
+char* writeJsonInteger(char* at, long long v) { return std::to_chars(at, at + kJsonNumberRoom, v).ptr; }
+
+void appendJsonNumber(QByteArray& out, double v)
+{
+    char buffer[kJsonNumberRoom];
+    out.append(buffer, int(writeJsonNumber(buffer, v) - buffer));
+}
+
+void appendJsonInteger(QByteArray& out, long long v)
+{
+    char buffer[kJsonNumberRoom];
+    out.append(buffer, int(writeJsonInteger(buffer, v) - buffer));
+}
+
+namespace {
+
+// The escape of a byte of UTF-8, or null when it stands as it is.
+char const* escape(unsigned char u, char (&hex)[8])
+{
+    switch (u) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    default:
+        if (u < 0x20) {
+            std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(u));
+            return hex;
+        }
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void appendJsonString(QByteArray& out, QString const& text)
+{
     out += '"';
-    for (char c : utf8) {
-        unsigned char const u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (u < 0x20) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(u));
-                out += hex;
-            } else {
+    QChar const* const s = text.constData();
+    int const n = text.size();
+    int i = 0;
+    // ASCII, by far the most of it, as it comes; the rest through UTF-8.
+    for (; i < n; ++i) {
+        ushort const c = s[i].unicode();
+        if (c >= 0x80)
+            break;
+        char hex[8];
+        if (char const* e = escape(static_cast<unsigned char>(c), hex))
+            out += e;
+        else
+            out += char(c);
+    }
+    if (i < n) {
+        QByteArray const utf8 = QStringView(s + i, n - i).toUtf8();
+        for (char c : utf8) {
+            char hex[8];
+            if (char const* e = escape(static_cast<unsigned char>(c), hex))
+                out += e;
+            else
                 out += c;
-            }
         }
     }
     out += '"';
-    return out;
 }
 
 namespace {
@@ -67,6 +172,13 @@ QByteArray quote(char const* key)
 } // namespace
 
 // ---------------------------------------------------------------- Json
+
+Json Json::integer(long long v)
+{
+    QByteArray text;
+    appendJsonInteger(text, v);
+    return Json(std::move(text));
+}
 
 Json& Json::add(char const* key, Json value)
 {
@@ -115,7 +227,7 @@ void Json::write(QByteArray& out, int indent, int column) const
             out += ',';
         out += '\n';
     }
-    out += QByteArray(indent, ' ');
+    out.append(indent, ' ');
     out += m_kind == Array ? ']' : '}';
 }
 
@@ -209,6 +321,20 @@ void JsonStream::value(Json value)
     spill(false);
 }
 
+void JsonStream::value(char const* oneLineText, int size)
+{
+    if (m_held) {
+        value(Json::oneLineText(QByteArray(oneLineText, size)));
+        return;
+    }
+    if (!m_frames.empty())
+        startItem();
+    m_buffer.append(oneLineText, size);
+    if (m_frames.empty())
+        m_buffer += '\n';
+    spill(false);
+}
+
 void JsonStream::end()
 {
     if (m_held && m_levels.size() > 1) {
@@ -239,7 +365,7 @@ void JsonStream::end()
     m_frames.pop_back();
     if (frame.items > 0)
         m_buffer += '\n';
-    m_buffer += QByteArray(frame.indent, ' ');
+    m_buffer.append(frame.indent, ' ');
     m_buffer += frame.object ? '}' : ']';
     if (m_frames.empty())
         m_buffer += '\n';
@@ -259,7 +385,7 @@ int JsonStream::startItem()
     Frame& frame = m_frames.back();
     if (frame.items > 0)
         m_buffer += ",\n";
-    m_buffer += QByteArray(frame.indent + 2, ' ');
+    m_buffer.append(frame.indent + 2, ' ');
     int column = frame.indent + 2;
     if (frame.object) {
         m_buffer += m_key;

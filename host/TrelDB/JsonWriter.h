@@ -18,6 +18,15 @@ namespace DocumentDump {
 // which JSON cannot carry as numbers, become "NaN", "Infinity", "-Infinity".
 TRELDB_API QByteArray jsonNumber(double v);
 TRELDB_API QByteArray jsonString(QString const& text);
+// The same texts appended to out, with no text of their own made.
+TRELDB_API void appendJsonNumber(QByteArray& out, double v);
+TRELDB_API void appendJsonInteger(QByteArray& out, long long v);
+TRELDB_API void appendJsonString(QByteArray& out, QString const& text);
+// The number's text (as jsonNumber) written at `at`, which has room for
+// kJsonNumberRoom characters; returns its end.
+constexpr int kJsonNumberRoom = 32;
+TRELDB_API char* writeJsonNumber(char* at, double v);
+TRELDB_API char* writeJsonInteger(char* at, long long v);
 
 // Containers stay on one line when that line fits this width.
 constexpr int kJsonLineWidth = 100;
@@ -29,10 +38,10 @@ public:
     enum Kind { Scalar, Array, Object };
 
     static Json number(double v) { return Json(jsonNumber(v)); }
-    static Json integer(long long v) { return Json(QByteArray::number(v)); }
+    static Json integer(long long v);
     static Json string(QString const& s) { return Json(jsonString(s)); }
-    static Json null() { return Json(QByteArray("null")); }
-    static Json boolean(bool v) { return Json(QByteArray(v ? "true" : "false")); }
+    static Json null() { return Json(QByteArrayLiteral("null")); }
+    static Json boolean(bool v) { return Json(v ? QByteArrayLiteral("true") : QByteArrayLiteral("false")); }
     static Json array() { return Json(Array); }
     static Json object() { return Json(Object); }
     // A value already in its one-line text form, as oneLine() leaves it.
@@ -80,6 +89,9 @@ public:
     // The key of the next member of the object open (plain ASCII).
     void key(char const* name);
     void value(Json value);
+    // A scalar, or a value in its one-line form (as Json::oneLineText).
+    void value(QByteArray const& oneLineText) { value(oneLineText.constData(), oneLineText.size()); }
+    void value(char const* oneLineText, int size);
     void end();
 
     // Writes what is left; false when the device did not take all the text.

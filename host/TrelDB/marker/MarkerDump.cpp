@@ -1,6 +1,7 @@
 #include "TrelDB/marker/MarkerDump.h"
 
 #include "TrelDB/Document.h"
+#include "TrelDB/JsonWriter.h"
 #include "TrelDB/SvgPaths.h"
 #include "TrelDB/marker/CDbGrPolysObject.h"
 #include "TrelDB/marker/CDbLayerTissuObject.h"
@@ -155,6 +156,85 @@ JsonTree markerJson(Document const& document, MarkerRecord const& record)
         calls.push(JsonTree::string(c));
     out.add("calls", std::move(calls));
     return out;
+}
+
+void writeMarkerJson(JsonStream& out, Document const& document, MarkerRecord const& record)
+{
+    boost::shared_ptr<CDbMarkerDrawing> const drawing = document.drawing();
+    if (!drawing) {
+        out.value(Json::null());
+        return;
+    }
+    CDbTissusObject const* fabric = drawing->currentFabric();
+
+    out.beginObject();
+    out.key("fabric");
+    out.value(fabric ? Json::string(fabric->name) : Json::null());
+    out.key("fabricNumber");
+    out.value(Json::integer(drawing->fabricNumber));
+    out.key("monoLayer");
+    out.value(Json::integer(drawing->monoLayer));
+    out.key("styles");
+    if (drawing->styleTable) {
+        out.beginArray();
+        for (CDbStyleObject const* s : drawing->styleTable->styles)
+            out.value(s ? Json::string(s->linkName()) : Json::null());
+        out.end();
+    } else {
+        out.value(Json::null());
+    }
+
+    out.key("placements");
+    out.beginArray();
+    if (boost::shared_ptr<PlacementObserver> const observer = document.placementObserver()) {
+        for (PlacementObserver::Placement const& p : observer->placements()) {
+            out.value(Json::object()
+                          .add("group", Json::integer(p.group))
+                          .add("piece", Json::string(p.piece))
+                          .add("sizeIndex", Json::integer(p.sizeIndex))
+                          .add("kind", Json::string(p.standBy ? QStringLiteral("standBy") : QStringLiteral("piece")))
+                          .add("x", Json::number(p.x))
+                          .add("y", Json::number(p.y))
+                          .add("angle", Json::number(p.angle))
+                          .add("rotationBase", Json::integer(p.rotationBase))
+                          .add("rotationFine", Json::number(p.rotationFine))
+                          .add("symmetryX", Json::boolean(p.symmetryX))
+                          .add("symmetryY", Json::boolean(p.symmetryY))
+                          .add("preflip", Json::boolean(p.preflip))
+                          .add("fold", Json::string(foldName(p.fold)))
+                          .oneLine());
+        }
+    }
+    out.end();
+
+    out.key("layers");
+    out.beginArray();
+    if (fabric) {
+        for (CDbLayerTissuObject const* l : fabric->layers) {
+            out.value(Json::object()
+                          .add("occupiedLength", Json::number(l->occupiedLength))
+                          .add("standByLength", Json::number(l->standByLength))
+                          .add("toPlace", Json::integer(l->toPlace))
+                          .add("placed", Json::integer(l->placedCount()))
+                          .oneLine());
+        }
+    }
+    out.end();
+    out.key("monoLayerTable");
+    out.beginArray();
+    for (int n : drawing->monoLayerTable)
+        out.value(Json::integer(n));
+    out.end();
+    out.key("calls");
+    out.beginArray();
+    QByteArray text;
+    for (QString const& c : record.calls) {
+        text.resize(0);
+        appendJsonString(text, c);
+        out.value(text);
+    }
+    out.end();
+    out.end();
 }
 
 // ---------------------------------------------------------------- SVG

@@ -49,6 +49,13 @@ struct TRELDB_API JsonTree {
 // database heard. Null when the document has no drawing.
 TRELDB_API JsonTree markerJson(Document const& document, MarkerRecord const& record = MarkerRecord::instance());
 
+class JsonStream;
+
+// The same object written into the stream as it is produced: a nester
+// import's calls run into millions.
+TRELDB_API void writeMarkerJson(JsonStream& out, Document const& document,
+                                MarkerRecord const& record = MarkerRecord::instance());
+
 // The current fabric's layers, each with its occupied length, the groups
 // placed onto it and those still waiting (SVG, UTF-8, y axis up).
 TRELDB_API QByteArray markerSvg(Document const& document);

@@ -23,11 +23,14 @@ short MarkerRecord::injected(QString const& operation)
     return injection.seen > injection.after ? injection.status : short(0);
 }
 
-void MarkerRecord::log(QString const& call) { calls << call; }
+void MarkerRecord::log(QString const& call) { calls.append(call); }
 
 void MarkerRecord::log(QString const& call, short status)
 {
-    calls << (status ? call + QStringLiteral(" -> status %1").arg(status) : call);
+    if (status)
+        calls.append(call, QStringLiteral(" -> status %1").arg(status));
+    else
+        calls.append(call);
 }
 
 QString MarkerRecord::number(double v)

@@ -1,5 +1,6 @@
 #pragma once
 #include "TrelDB/Export.h"
+#include "TrelDB/marker/CallLog.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,7 @@ namespace ZelSystem {
 // Process-wide, like the host record.
 struct TRELDB_API MarkerRecord {
     // One call each: "Eval_Rect(group 3)"; a reported failure ends in " -> status 7".
-    QStringList calls;
+    CallLog calls;
 
     // The operation reports status on every call after its first `after` calls.
     void injectStatus(QString const& operation, short status, int after = 0);
