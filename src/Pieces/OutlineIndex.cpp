@@ -375,7 +375,11 @@ void OutlineIndex::visitCrossingCandidates(std::vector<Probe> const& probes,
             int const b = m_nodes[std::size_t(a)].next;
             CellRange range;
             Box box;
-            if (!segmentCells(a, b, range) || !boxOf(m_nodes[std::size_t(a)].point, m_nodes[std::size_t(b)].point, box))
+            Point const& A = m_nodes[std::size_t(a)].point;
+            Point const& B = m_nodes[std::size_t(b)].point;
+            // A segment whose length overflows is filed as if shorter, and
+            // no crossing with it can be worked out: it is left out here.
+            if (!segmentCells(a, b, range) || !std::isfinite(distancePoint2Point(&A, &B)) || !boxOf(A, B, box))
                 continue;
             for (auto level = probeLevels.upper_bound(range.level); level != probeLevels.end(); ++level) {
                 std::int64_t x0, x1, y0, y1;

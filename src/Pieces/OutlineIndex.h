@@ -63,7 +63,8 @@ public:
     };
     // Calls visit(probe, node) once for each probe and each outline segment
     // (by its first vertex) whose bounding box may meet the probe's: every
-    // segment that crosses a probe is among them. The probes and the
+    // segment that crosses a probe is among them (but for segments whose
+    // length overflows a double, which may be missed). The probes and the
     // segments are filed by their size, and each pair is found from the
     // smaller of the two, so no probe walks the outline.
     void visitCrossingCandidates(std::vector<Probe> const& probes, std::function<void(int, int)> const& visit) const;
