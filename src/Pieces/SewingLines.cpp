@@ -207,6 +207,15 @@ void joinNoisyEnds(PolylineMap& lines)
     }
     if (!anyAlone)
         return;
+    // Only the spots within reach of an end that meets nothing take part.
+    PointGrid alone(kNoisyEnd);
+    for (int s = 0; s < n; ++s)
+        if (!met[std::size_t(s)])
+            alone.insert(spots.at(s), s);
+    std::vector<int> involved;
+    for (int s = 0; s < n; ++s)
+        if (!met[std::size_t(s)] || alone.hasWithin(spots.at(s)))
+            involved.push_back(s);
 
     // Leaders, more than kNoisyEnd apart on some axis, so that a point has
     // only a few of them within reach; the spots that meet exactly lead
@@ -214,7 +223,7 @@ void joinNoisyEnds(PolylineMap& lines)
     PointGrid leaders(kNoisyEnd);
     std::vector<int> leader(std::size_t(n), -1);
     for (bool exact : {true, false}) {
-        for (int s = 0; s < n; ++s) {
+        for (int s : involved) {
             if (met[std::size_t(s)] != exact)
                 continue;
             int first = -1;
@@ -233,7 +242,7 @@ void joinNoisyEnds(PolylineMap& lines)
     // Per leader: the first line that ends near it, and whether another does.
     std::vector<int> groupLine(std::size_t(n), -1);
     std::vector<bool> groupMany(std::size_t(n), false);
-    for (int s = 0; s < n; ++s) {
+    for (int s : involved) {
         std::size_t const g = std::size_t(leader[std::size_t(s)]);
         if (groupLine[g] < 0)
             groupLine[g] = firstLine[std::size_t(s)];
