@@ -94,6 +94,21 @@ SharedEndLines sewingLinesSharingBothEnds(int s)
     return in;
 }
 
+// n sewing lines and n internal lines, all from (5,5): every other sewing
+// line repeats the internal line to its far end, the others match none.
+Inputs linesFromOnePoint(int n)
+{
+    Inputs in;
+    for (int k = 0; k < n; ++k) {
+        double const x = k * 0.001;
+        in.a[k] = segment(k, 5, 5, x, 0);
+        Polyline i = segment(n + k, 5, 5, x, 3);
+        i.vertices.push_back(Point(x, k % 2 ? 0.0 : 1.0));
+        in.b[n + k] = i;
+    }
+    return in;
+}
+
 // Median of repeated runs; each run gets fresh input from make.
 double measure(std::function<Inputs()> const& make, std::function<void(Inputs&)> const& run, int& repeats)
 {
@@ -161,6 +176,8 @@ int main(int argc, char** argv)
              sewingLinesRepeatedByInternalLines(s, sewing, internal);
              return Inputs{sewing, internal};
          },
+         [](Inputs& in) { deleteOverPointInSewAndinternalline(in.a, in.b); }},
+        {"deleteOverPointInSewAndinternalline, from one point", [&] { return linesFromOnePoint(s); },
          [](Inputs& in) { deleteOverPointInSewAndinternalline(in.a, in.b); }},
     };
 

@@ -4,6 +4,7 @@
 #include "Pieces/CellLevels.h"
 #include "Pieces/LineGeometry.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -283,6 +284,123 @@ void OutlineIndex::relabel(int node)
     std::uint64_t const step = kLabelSpread / std::uint64_t(count + 1);
     ZEL_ASSERT(step >= 2);
     spread(first, count, 0, step);
+}
+
+namespace {
+
+struct Box {
+    double x0, x1, y0, y1;
+    int level;
+};
+
+// The bounding box of AB and the level of its size; false when a coordinate
+// is not finite.
+bool boxOf(Point const& A, Point const& B, Box& box)
+{
+    if (!finite(A) || !finite(B))
+        return false;
+    box.x0 = std::min(A.x, B.x);
+    box.x1 = std::max(A.x, B.x);
+    box.y0 = std::min(A.y, B.y);
+    box.y1 = std::max(A.y, B.y);
+    double const maxAbs =
+        std::max(std::max(std::fabs(box.x0), std::fabs(box.x1)), std::max(std::fabs(box.y0), std::fabs(box.y1)));
+    box.level = CellLevels::levelFor(std::max(box.x1 - box.x0, box.y1 - box.y0), maxAbs);
+    return true;
+}
+
+bool boxCells(Box const& b, int level, std::int64_t& x0, std::int64_t& x1, std::int64_t& y0, std::int64_t& y1)
+{
+    return CellLevels::cellIndex(b.x0, level, x0) && CellLevels::cellIndex(b.x1, level, x1) &&
+           CellLevels::cellIndex(b.y0, level, y0) && CellLevels::cellIndex(b.y1, level, y1);
+}
+
+} // namespace
+
+void OutlineIndex::visitCrossingCandidates(std::vector<Probe> const& probes,
+                                           std::function<void(int, int)> const& visit) const
+{
+    std::vector<Box> boxes(probes.size());
+    std::vector<bool> usable(probes.size(), false);
+    std::map<int, Level> probeLevels;  // probes by the size of their cells; Segment.a is the probe
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        Box& box = boxes[i];
+        if (!boxOf(probes[i].from, probes[i].to, box))
+            continue;
+        std::int64_t x0, x1, y0, y1;
+        if (!boxCells(box, box.level, x0, x1, y0, y1))
+            continue;
+        usable[i] = true;
+        Level& cells = probeLevels[box.level];
+        for (std::int64_t x = x0; x <= x1; ++x)
+            for (std::int64_t y = y0; y <= y1; ++y)
+                cells[Cell{x, y}].push_back(Segment{int(i), -1});
+    }
+
+    // Segments at least as large as a probe: in the cells of the probe's
+    // box, at their levels (their cells cover their boxes).
+    std::vector<int> seenBy(m_nodes.size(), -1);
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        if (!usable[i])
+            continue;
+        for (auto level = m_levels.lower_bound(boxes[i].level); level != m_levels.end(); ++level) {
+            std::int64_t x0, x1, y0, y1;
+            if (!boxCells(boxes[i], level->first, x0, x1, y0, y1))
+                continue;
+            for (std::int64_t x = x0; x <= x1; ++x) {
+                for (std::int64_t y = y0; y <= y1; ++y) {
+                    auto cell = level->second.find(Cell{x, y});
+                    if (cell == level->second.end())
+                        continue;
+                    for (Segment const& s : cell->second) {
+                        if (seenBy[std::size_t(s.a)] == int(i))
+                            continue;
+                        seenBy[std::size_t(s.a)] = int(i);
+                        visit(int(i), s.a);
+                    }
+                }
+            }
+        }
+    }
+
+    // Segments smaller than a probe: from the segment, in the probe cells
+    // of the larger levels.
+    if (probeLevels.empty())
+        return;
+    std::vector<int> probeSeen(probes.size(), -1);
+    for (Strand const& strand : m_strands) {
+        if (!strand.filed)
+            continue;
+        for (int a = strand.first; a >= 0 && m_nodes[std::size_t(a)].next >= 0; a = m_nodes[std::size_t(a)].next) {
+            int const b = m_nodes[std::size_t(a)].next;
+            CellRange range;
+            Box box;
+            Point const& A = m_nodes[std::size_t(a)].point;
+            Point const& B = m_nodes[std::size_t(b)].point;
+            // A segment whose length overflows is filed as if shorter, and
+            // no crossing with it can be worked out: it is left out here.
+            if (!segmentCells(a, b, range) || !std::isfinite(distancePoint2Point(&A, &B)) || !boxOf(A, B, box))
+                continue;
+            for (auto level = probeLevels.upper_bound(range.level); level != probeLevels.end(); ++level) {
+                std::int64_t x0, x1, y0, y1;
+                if (!boxCells(box, level->first, x0, x1, y0, y1))
+                    continue;
+                for (std::int64_t x = x0; x <= x1; ++x) {
+                    for (std::int64_t y = y0; y <= y1; ++y) {
+                        auto cell = level->second.find(Cell{x, y});
+                        if (cell == level->second.end())
+                            continue;
+                        for (Segment const& p : cell->second) {
+                            if (probeSeen[std::size_t(p.a)] == a)
+                                continue;
+                            probeSeen[std::size_t(p.a)] = a;
+                            visit(p.a, a);
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 void OutlineIndex::writeTo(PolylineMap& outline) const

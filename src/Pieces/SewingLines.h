@@ -2,7 +2,8 @@
 // Tidying the sewing lines of a piece before their ends are brought onto
 // the outline: joining lines whose ends meet, cutting them where they run
 // along the outline, and erasing those an internal line repeats. Vertex
-// equality is isSamePos with 1e-12 throughout.
+// equality is isSamePos with 1e-12 throughout, but for the noisy line ends
+// that connectLine joins.
 #include "Pieces/DxfPieces.h"
 
 #include <map>
@@ -24,6 +25,11 @@ namespace DXF {
 //                            (likewise).
 // A chain whose ends meet takes nothing more. Each chain is stored under the
 // key of its seed.
+// Ends meet within 1e-12, or else within 1e-6 on both axes: before joining,
+// an end that meets no other end within 1e-12 but one of another line
+// within 1e-6 takes that end's position (of several such ends, those that
+// meet exactly come first, then drawing order), so a joint keeps one
+// vertex. Sets whose ends meet within 1e-12 join as before.
 void connectLine(PolylineMap& lines);
 
 // Cuts the sewing lines where they touch vertices of the outline's first

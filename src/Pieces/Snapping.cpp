@@ -77,6 +77,7 @@ struct EndWork {
     bool dealt = false;     // it goes into the outline, unless refused
     bool extended = false;  // beyond the snapping distance: the guard decides
     bool foot = false;      // the new vertex is a foot point, the line's new end
+    bool corner = false;    // the new end is an outline vertex: nothing is inserted
     Point vertex;           // what goes into the outline
     PointList::iterator b;  // the segment's second vertex
 };
@@ -85,6 +86,132 @@ PointList::iterator vertexAt(PolylineMap& outline, int key, int position)
 {
     PointList& v = outline[key].vertices;
     return std::next(v.begin(), position);
+}
+
+double cross(double ax, double ay, double bx, double by)
+{
+    return ax * by - ay * bx;
+}
+
+// Where the segment from inner to end crosses AB, away from inner: its
+// parameter along inner-end (in (0, 1]) and the crossing, on AB.
+bool crossingOf(Point const& inner, Point const& end, Point const& A, Point const& B, double& t, Point& at)
+{
+    if (Para_Ligne(inner, end, A, B))
+        return false;
+    double const rx = end.x - inner.x;
+    double const ry = end.y - inner.y;
+    double const sx = B.x - A.x;
+    double const sy = B.y - A.y;
+    double const d = cross(rx, ry, sx, sy);
+    double const qx = A.x - inner.x;
+    double const qy = A.y - inner.y;
+    t = cross(qx, qy, sx, sy) / d;
+    double const u = cross(qx, qy, rx, ry) / d;
+    if (!(t > 0.0 && t <= 1.0) || !(u >= -1e-12 && u <= 1.0 + 1e-12))
+        return false;
+    // On an axis where either segment stays put, its coordinate as it is.
+    auto along = [&](double a, double s, double i, double r) { return s == 0.0 ? a : r == 0.0 ? i : a + u * s; };
+    if (u <= 0.0)
+        at = Point(A.x, A.y);
+    else if (u >= 1.0)
+        at = Point(B.x, B.y);
+    else
+        at = Point(along(A.x, sx, inner.x, rx), along(A.y, sy, inner.y, ry));
+    return !samePoint(at, inner);
+}
+
+// A sewing end beyond the outline: when a line's end segment crosses the
+// outline away from its inner vertex, the end is cut back to the crossing
+// nearest that inner vertex, a new vertex (kind 0) on the outline, which
+// snapping then puts into it. Lines of two vertices, whose inner vertex is
+// their other end, and closed lines are left alone.
+void cutOvershootingEnds(PolylineMap const& outline, PolylineMap& sewingLines, double snap)
+{
+    std::vector<OutlineIndex::Probe> probes;
+    std::vector<Point*> ends;
+    for (auto& kv : sewingLines) {
+        PointList& line = kv.second.vertices;
+        if (line.size() < 3 || squareDistancePoint(line.front(), line.back()) < kClosedLine)
+            continue;
+        probes.push_back(OutlineIndex::Probe{*std::next(line.begin()), line.front()});
+        ends.push_back(&line.front());
+        probes.push_back(OutlineIndex::Probe{*std::next(line.rbegin()), line.back()});
+        ends.push_back(&line.back());
+    }
+    if (probes.empty())
+        return;
+    OutlineIndex const index(outline, snap);
+    struct Best {
+        double t = 2.0;
+        int node = -1;
+        Point at;
+    };
+    std::vector<Best> best(probes.size());
+    index.visitCrossingCandidates(probes, [&](int probe, int node) {
+        OutlineIndex::Probe const& p = probes[std::size_t(probe)];
+        double t;
+        Point at;
+        if (!crossingOf(p.from, p.to, index.vertex(node), index.vertex(index.next(node)), t, at))
+            return;
+        Best& b = best[std::size_t(probe)];
+        if (t < b.t || (t == b.t && node < b.node)) {
+            b.t = t;
+            b.node = node;
+            b.at = at;
+        }
+    });
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        if (best[i].node < 0 || samePoint(best[i].at, *ends[i]))
+            continue;
+        *ends[i] = best[i].at;
+    }
+}
+
+// The outline vertex nearest to p, when the nearest point of the outline
+// is a vertex (p's foot lies inside no segment nearer to it) and lies
+// closer than the reach; null otherwise.
+Point const* nearestCorner(PolylineMap const& outline, Point const& p, double reach)
+{
+    Point const* corner = nullptr;
+    bool inside = false;
+    double best = DBL_MAX;
+    for (auto const& kv : outline) {
+        PointList const& v = kv.second.vertices;
+        if (v.size() < 2)
+            continue;
+        for (auto a = v.begin(), b = std::next(a); b != v.end(); ++a, ++b) {
+            double const dx = b->x - a->x;
+            double const dy = b->y - a->y;
+            double const len2 = dx * dx + dy * dy;
+            double const t = len2 > 0.0 ? ((p.x - a->x) * dx + (p.y - a->y) * dy) / len2 : 0.0;
+            Point const* end = t <= 0.0 ? &*a : t >= 1.0 ? &*b : nullptr;
+            double const d = end ? distancePoint2Point(&p, end) : distancePoint2Line(&p, &*a, &*b);
+            if (d < best) {
+                best = d;
+                corner = end;
+                inside = !end;
+            }
+        }
+    }
+    return !inside && best < reach ? corner : nullptr;
+}
+
+// Whether the segment from inner to end crosses the outline short of end.
+bool crossesOutline(PolylineMap const& outline, Point const& inner, Point const& end)
+{
+    for (auto const& kv : outline) {
+        PointList const& v = kv.second.vertices;
+        if (v.size() < 2)
+            continue;
+        for (auto a = v.begin(), b = std::next(a); b != v.end(); ++a, ++b) {
+            double t;
+            Point at;
+            if (crossingOf(inner, end, *a, *b, t, at) && !samePoint(at, end))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -180,8 +307,19 @@ void oneSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, do
         Point const& end = e == 0 ? s0 : sn;
         EndWork& w = work[e];
         w.dealt = !r[e].onVertex && r[e].segmentEnd >= 1 && d[e] < reach;
-        if (!w.dealt)
+        if (!w.dealt) {
+            // Beyond a convex corner no foot falls inside a segment: the
+            // corner within reach becomes the line's new end, unless the
+            // end segment crosses the outline (the new end would make a
+            // spike).
+            Point const* corner = r[e].onVertex ? nullptr : nearestCorner(outline, end, reach);
+            Point const& inner = e == 0 ? *std::next(line.begin()) : *std::next(line.rbegin());
+            if (corner && !crossesOutline(outline, inner, end)) {
+                w.dealt = w.extended = w.foot = w.corner = true;
+                w.vertex = Point(corner->x, corner->y);
+            }
             continue;
+        }
         auto a = vertexAt(outline, r[e].polylineKey, r[e].segmentStart);
         w.b = std::next(a);
         w.vertex = end;
@@ -206,8 +344,14 @@ void oneSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, do
         !isPolygone(sewingLines, work[0].vertex, work[1].vertex))
         ok[0] = ok[1] = false;
     bool in[2];
-    for (int e = 0; e < 2; ++e)
-        in[e] = work[e].dealt && ok[e];
+    for (int e = 0; e < 2; ++e) {
+        in[e] = work[e].dealt && ok[e] && !work[e].corner;
+        if (work[e].dealt && ok[e] && work[e].corner)
+            for (auto& kv : outline)
+                for (Point& v : kv.second.vertices)
+                    if (samePoint(v, work[e].vertex))
+                        markSewingEnd(v);
+    }
 
     // Into the outline, each between the ends of its own segment; two in one
     // segment from the one farther from its second vertex.
@@ -223,10 +367,14 @@ void oneSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, do
             if (in[e])
                 outline[r[e].polylineKey].vertices.insert(work[e].b, work[e].vertex);
     }
-    if (in[0] && work[0].foot)
-        line.push_front(work[0].vertex);
-    if (in[1] && work[1].foot)
-        line.push_back(work[1].vertex);
+    for (int e = 0; e < 2; ++e) {
+        if (!work[e].foot || !ok[e] || !(in[e] || work[e].corner))
+            continue;
+        if (e == 0)
+            line.push_front(work[0].vertex);
+        else
+            line.push_back(work[1].vertex);
+    }
 }
 
 void multiSewPointToBorderPoint(PolylineMap& outline, PolylineMap& sewingLines, double tolerance)
@@ -281,6 +429,7 @@ void sewPointToBorderPoint(PolylineMap& outline, std::vector<Polyline> chains, P
 
     connectLine(sewingLines);
     dropOutlineOverlaps(outline, sewingLines);
+    cutOvershootingEnds(outline, sewingLines, snappingDistance(tolerance));
 
     if (closeOne && sewingLines.size() == 1) {
         PointList& v = sewingLines.begin()->second.vertices;

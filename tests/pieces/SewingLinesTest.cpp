@@ -93,6 +93,49 @@ TEST(SewingLines, ConnectLineMergesEndsThatMeet)
     }
 }
 
+TEST(SewingLines, ConnectLineJoinsEndsWithFloatNoise)
+{
+    ConnectCase const cases[] = {
+        // Joints 1e-9 apart: one line, each joint one vertex (the end drawn first).
+        {"noisy joints",
+         set({poly(1, {{2, 0.5}, {2, 5}}), poly(2, {{2 + 1e-9, 5}, {8, 5}}), poly(3, {{8 + 2e-9, 5 + 1e-9}, {8, 0.5}})}),
+         {{1, {{2, 0.5}, {2, 5}, {8, 5}, {8, 0.5}}}},
+         {{1, 1, 0}}},
+        {"noisy joints, drawn back",
+         set({poly(1, {{8, 0.5}, {8 + 2e-9, 5 + 1e-9}}), poly(2, {{8, 5}, {2 + 1e-9, 5}}), poly(3, {{2, 5}, {2, 0.5}})}),
+         {{1, {{8, 0.5}, {8 + 2e-9, 5 + 1e-9}, {2 + 1e-9, 5}, {2, 0.5}}}},
+         {{1, 1, 0}}},
+        // A closed loop of noisy LINEs: its four corners and its close.
+        {"noisy loop",
+         set({poly(1, {{2, 2}, {8, 2}}), poly(2, {{8 + 1e-9, 2}, {8, 8}}), poly(3, {{8, 8 + 1e-9}, {2, 8}}),
+              poly(4, {{2, 8 - 1e-9}, {2, 2 + 1e-9}})}),
+         {{1, {{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}}}},
+         {{1, 1, 0}}},
+        // Beside an exact joint, a noisy end joins the lines that meet there.
+        {"noisy end at an exact joint",
+         set({poly(1, {{0, 5}, {1, 5}}), poly(2, {{1 + 1e-9, 5}, {1, 9}}), poly(3, {{1, 5}, {2, 5}})}),
+         {{1, {{0, 5}, {1, 5}, {1, 9}}}, {3, {{1, 5}, {2, 5}}}},
+         {{1, 1, 0}, {3, 1, 0}}},
+        // Farther than 1e-6 on one axis: no joint; a line's own ends do not
+        // make it closed.
+        {"apart by 2e-6", set({poly(1, {{0, 0}, {1, 0}}), poly(2, {{1, 2e-6}, {2, 0}})}),
+         {{1, {{0, 0}, {1, 0}}}, {2, {{1, 2e-6}, {2, 0}}}},
+         {{1, 1, 0}, {2, 1, 0}}},
+        {"own ends 1e-9 apart", set({poly(1, {{0, 0}, {5, 0}, {5, 5}, {0, 1e-9}})}),
+         {{1, {{0, 0}, {5, 0}, {5, 5}, {0, 1e-9}}}},
+         {{1, 1, 0}}},
+    };
+    for (ConnectCase const& c : cases) {
+        PolylineMap m = c.in;
+        connectLine(m);
+        EXPECT_EQ(view(m), c.out) << c.name;
+        std::vector<Head> heads;
+        for (auto const& kv : m)
+            heads.push_back(head(kv.second));
+        EXPECT_EQ(heads, c.heads) << c.name;
+    }
+}
+
 TEST(SewingLines, ResetLineCutsAtTouchesAndRejoinsThePieces)
 {
     XY const six = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}};
@@ -213,4 +256,41 @@ TEST(SewingLines, SewingLinesThatAnInternalLineRepeats)
         EXPECT_EQ(view(sewing), c.sewingAfter) << c.name;
         EXPECT_EQ(view(internal), c.internalAfter) << c.name;
     }
+}
+
+TEST(SewingLines, ManyLinesFromOnePointFindTheirInternalLines)
+{
+    // Sewing lines and internal lines all from (5,5): line k matches the
+    // internal line to its own far end, drawn either way; the others stay.
+    int const n = 300;
+    PolylineMap sewing, internal;
+    for (int k = 0; k < n; ++k) {
+        sewing[k] = poly(k, {{5, 5}, {double(k), 0}});
+        XY i = {{5, 5}, {double(k), 3}, {double(k), 0}};
+        if (k % 3 == 1)
+            std::reverse(i.begin(), i.end());
+        if (k % 3 != 2)
+            internal[n + k] = poly(n + k, i);
+        internal[3 * n + k] = poly(3 * n + k, {{5, 5}, {double(k), 3}, {double(k), 1}});
+    }
+    deleteOverPointInSewAndinternalline(sewing, internal);
+    for (int k = 0; k < n; ++k) {
+        EXPECT_EQ(sewing.count(k), k % 3 == 2 ? 1u : 0u) << k;
+        if (k % 3 == 0) {
+            EXPECT_EQ(xy(internal[n + k]), (XY{{5, 5}, {double(k), 3}, {double(k), 0}, {5, 5}})) << k;
+        } else if (k % 3 == 1) {
+            EXPECT_EQ(xy(internal[n + k]), (XY{{double(k), 0}, {double(k), 3}, {5, 5}, {double(k), 0}})) << k;
+        }
+        EXPECT_EQ(internal[3 * n + k].vertices.size(), 3u) << k;
+    }
+    EXPECT_EQ(internal.size(), std::size_t(n + (n - n / 3)));
+
+    // A closed internal line takes its new ends: a closed sewing line over
+    // the same loop finds it.
+    XY const loop = {{0, 0}, {4, 0}, {4, 4}, {0, 0}};
+    PolylineMap s2 = set({poly(1, {{0, 0}, {4, 4}}), poly(2, {{0, 0}, {4, 0}, {4, 4}, {0, 0}})});
+    PolylineMap i2 = set({poly(3, {{0, 0}, {4, 0}, {4, 4}})});
+    deleteOverPointInSewAndinternalline(s2, i2);
+    EXPECT_TRUE(s2.empty());
+    EXPECT_EQ(view(i2), (std::vector<std::pair<int, XY>>{{3, loop}}));
 }

@@ -88,11 +88,38 @@ TEST(Snapping, OneSewingLineOnTheSquare)
         {"tolerance 0.1: snapping 0.01", 0.1, {{5, 0.009}, {5, 5}, {6, 5}}, squareWith({{5, 0.009}}),
          {{5, 0.009}, {5, 5}, {6, 5}}},
         {"tolerance 10: snapping 0.1", 10.0, {{5, 0.09}, {0, 10}}, squareWith({{5, 0.09}}), {{5, 0.09}, {0, 10}}},
+        // An end segment crossing the outline: cut back to the crossing
+        // nearest its inner vertex, which goes into the outline.
+        {"overshooting both ends", 1.0, {{2, -0.5}, {2, 5}, {8, 5}, {8, -0.5}}, squareWith({{2, 0}, {8, 0}}),
+         {{2, 0}, {2, 5}, {8, 5}, {8, 0}}},
+        {"overshooting by less than the snapping distance", 1.0, {{3, -0.004}, {3, 5}, {6, 5}}, squareWith({{3, 0}}),
+         {{3, 0}, {3, 5}, {6, 5}}},
+        {"overshooting through a corner", 1.0, {{10.2, -0.2}, {5, 5}, {2, 5}}, squareWith({}),
+         {{10, 0}, {5, 5}, {2, 5}}},
+        // Beyond a convex corner: the corner becomes the new end (the end
+        // segment runs outside the piece, so it crosses nothing).
+        {"beyond a corner", 1.0, {{10.2, -0.2}, {10.5, 3}, {12, 3}}, squareWith({}),
+         {{10, 0}, {10.2, -0.2}, {10.5, 3}, {12, 3}}},
+        {"beyond a corner, out of reach", 1.0, {{10.8, -0.8}, {10.5, 3}, {12, 3}}, squareWith({}),
+         {{10.8, -0.8}, {10.5, 3}, {12, 3}}},
+        // A line of two vertices crossing near a corner gets no spike.
+        {"two vertices across a corner", 1.0, {{10.2, -0.1}, {5, 5}}, squareWith({}), {{10.2, -0.1}, {5, 5}}},
         {"tolerance 10: reach 10", 10.0, {{5, 3}, {5, 5}, {6, 5}},
          {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}, {{5, 0}, {5, 3}, {5, 5}, {6, 5}, {10, 5}}},
     };
     for (SnapCase const& c : cases)
         snapBothWays(c);
+}
+
+TEST(Snapping, OvershootingEndIsCutAtTheCrossingNearestItsInnerVertex)
+{
+    // A U-shaped piece: the end segment crosses the left arm's inner edge,
+    // then the right arm's; it ends at the first crossing.
+    PolylineMap const u = set({poly(0, {{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 4}, {4, 4}, {4, 10}, {0, 10}, {0, 0}})});
+    snapBothWays({"two crossings", 1.0, {{2, 8}, {2, 6}, {8, 6}},
+                  {{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 4}, {4, 4}, {4, 6}, {4, 10}, {0, 10}, {0, 0}},
+                  {{2, 8}, {2, 6}, {4, 6}}},
+                 u);
 }
 
 TEST(Snapping, EndOnAnOutlineVertexMakesACornerAndKeepsANotch)
@@ -209,11 +236,12 @@ TEST(Snapping, SeveralSewingLinesAreOnlySnapped)
                          poly(3, {{10.004, 6}, {7, 6}, {7, 9.995}}), poly(4, {{9.997, 9.995}, {8, 8}})});
     sewPointToBorderPoint(o, s, 1.0, false);
     // The closed line is left alone, the end 0.5 off is not extended; the
-    // end beside (10,10) takes its place.
-    EXPECT_EQ(xy(o[0]), (XY{{0, 0}, {2, 0.005}, {10, 0}, {10.004, 6}, {10, 10}, {7, 9.995}, {0, 10}, {0, 0}}));
+    // end beside (10,10) takes its place; the end just beyond the right
+    // edge is cut back to it.
+    EXPECT_EQ(xy(o[0]), (XY{{0, 0}, {2, 0.005}, {10, 0}, {10, 6}, {10, 10}, {7, 9.995}, {0, 10}, {0, 0}}));
     EXPECT_EQ(xy(s[1]), (XY{{3, 3}, {4, 4}, {3, 3}}));
     EXPECT_EQ(xy(s[2]), (XY{{2, 0.005}, {2, 5}, {4, 5}, {4, 0.5}}));
-    EXPECT_EQ(xy(s[3]), (XY{{10.004, 6}, {7, 6}, {7, 9.995}}));
+    EXPECT_EQ(xy(s[3]), (XY{{10, 6}, {7, 6}, {7, 9.995}}));
     EXPECT_EQ(xy(s[4]), (XY{{10, 10}, {8, 8}}));
     EXPECT_EQ(o[0].vertices.begin()->kind, 0);
     EXPECT_EQ(std::next(o[0].vertices.begin(), 4)->kind, 1);
