@@ -10,6 +10,7 @@
 #include "Pieces/PolylineSets.h"
 #include "Pieces/SewingLines.h"
 #include "Pieces/Snapping.h"
+#include "pieces/ContourTestUtil.h"
 #include "support/PieceInputs.h"
 
 #include <QTextCodec>
@@ -306,10 +307,9 @@ TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
         v.thickness = next() % 2 ? 0.0 : pick();
         return v;
     };
-    bool const method = ZelSystem::DXF::isoldVersion;
     int raised = 0;
     for (int round = 0; round < 200; ++round) {
-        ZelSystem::DXF::isoldVersion = round % 2 == 0;
+        PieceTest::CurveMethod const method(round % 2 == 0);
         DxfPieces r;
         r.name = "absurd";
         // a ring of absurd points chains; its vertices absurd kinds and notches
@@ -344,6 +344,5 @@ TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
             ++raised;
         }
     }
-    ZelSystem::DXF::isoldVersion = method;
     RecordProperty("raised", raised);
 }
