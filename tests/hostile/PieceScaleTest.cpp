@@ -10,6 +10,7 @@
 #include "Pieces/PolylineSets.h"
 #include "Pieces/SewingLines.h"
 #include "Pieces/Snapping.h"
+#include "ZelCore/HostRecord.h"
 #include "pieces/ContourTestUtil.h"
 #include "support/PieceInputs.h"
 
@@ -290,8 +291,13 @@ TEST(PieceScale, WholePiecesOfLargeBlocks)
 }
 
 // Records of absurd numbers, curve points among them, built by both curve
-// methods: the builder may refuse one with an AssertionError, but never
-// crashes, hangs or leaks.
+// methods, with absurd tolerances, notches, rotations and right values. A
+// record whose line vertices are all finite chains (its cut line is a ring)
+// and gives one piece: named, one cut contour, its punch hole, a mirror line
+// when its index is 0 or more, and no message. A record with a vertex that
+// is not finite either gives such a piece, or is left out with the one
+// warning that names it, or is refused with an AssertionError; nothing else
+// (no crash, hang or leak).
 TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
 {
     AbsurdNumbers numbers(11);
@@ -307,8 +313,9 @@ TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
         v.thickness = next() % 2 ? 0.0 : pick();
         return v;
     };
-    int raised = 0;
+    int raised = 0, leftOut = 0, built = 0;
     for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
         PieceTest::CurveMethod const method(round % 2 == 0);
         DxfPieces r;
         r.name = "absurd";
@@ -338,11 +345,43 @@ TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
         ZelSystem::Document document;
         document.setRightValue(pick());
         RuleTable rules;
+        bool finite = true;
+        for (PolylineMap const* lines : {&r.outline, &r.sewingLines, &r.internalLines})
+            for (auto const& line : *lines)
+                for (Point const& v : line.second.vertices)
+                    finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+        ZelSystem::HostRecord::instance().clear();
+        bool refused = false;
         try {
             addPieces(document, rules, {r}, QTextCodec::codecForName("ISO-8859-1"), next() % 8 ? 1.0 : pick());
         } catch (ZelSystem::AssertionError const&) {
+            refused = true;
+        }
+        auto const& messages = ZelSystem::HostRecord::instance().messages;
+        if (refused) {
+            EXPECT_FALSE(finite) << "a finite record refused";
             ++raised;
+        } else if (document.pieces().empty()) {
+            EXPECT_FALSE(finite) << "a finite record left out";
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].level, 1);
+            EXPECT_EQ(messages[0].text, "Piece \"absurd\" left out: its cut line does not chain into one outline.");
+            ++leftOut;
+        } else {
+            ASSERT_EQ(document.pieces().size(), 1u);
+            ZelSystem::Piece const& piece = *document.pieces()[0];
+            EXPECT_EQ(piece.name(), "absurd");
+            EXPECT_EQ(piece.contours.size(), 1u);
+            EXPECT_EQ(piece.punchHoles.size(), 1u);
+            EXPECT_EQ(piece.mirrorLines.size(), r.mirrorLine.index >= 0 ? 1u : 0u);
+            EXPECT_TRUE(messages.empty());
+            ++built;
         }
     }
+    // Both ends of the table are reached: most records are built, a few
+    // with a vertex that is not finite are left out.
+    EXPECT_GT(built, 100);
+    EXPECT_GT(leftOut + raised, 0);
     RecordProperty("raised", raised);
+    RecordProperty("leftOut", leftOut);
 }
