@@ -1,7 +1,7 @@
 // Blocks far larger than any real pattern: a cut line of 100 000 segments,
-// tens of thousands of sewing lines. Every block-wide lookup of piece
-// construction goes by position, so each case stays linear; the benchmark
-// (bench/PiecesBench) times the same cases.
+// tens of thousands of sewing lines. These tests check what the cases give;
+// how their time grows with the block is measured by bench/ScaleBench, which
+// runs the same cases (tests/support/PieceInputs.h) at N and 4N.
 #include "AssertionError.h"
 #include "Grading/RuleTable.h"
 #include "Pieces/Contours.h"
@@ -28,19 +28,6 @@ namespace {
 
 int const kSegments = 100000;
 int const kSewingLines = 20000;
-
-// An open run whose entries, in key order, grow the chain at alternate
-// ends: the chain is turned round at nearly every step.
-PolylineMap bothEnds(int n)
-{
-    PolylineMap m;
-    int const mid = n / 2;
-    for (int i = 0; i < n; ++i) {
-        int const k = i % 2 ? mid - (i + 1) / 2 : mid + i / 2;
-        m[i] = segment(i, k, (k % 3) * 0.5, k + 1, ((k + 1) % 3) * 0.5);
-    }
-    return m;
-}
 
 std::size_t pointsOf(std::list<boost::shared_ptr<ZelSystem::ZelContour>> const& contours)
 {
@@ -142,10 +129,7 @@ TEST(PieceScale, SewingLinesRepeatedByInternalLines)
 TEST(PieceScale, SewingLinesMovedToTheInternalLines)
 {
     PolylineMap sewing, internal;
-    for (int k = 0; k < kSewingLines; ++k) {
-        sewing[3 * k] = segment(3 * k, k, 0, k, 1);
-        internal[3 * k + 1] = segment(3 * k + 1, k, 0, k + 0.5, 0.5);
-    }
+    sewingLinesBesideInternalLines(kSewingLines, sewing, internal);
     sewingLinesToInternalLine(sewing, internal);
     EXPECT_EQ(sewing.size(), 1u);
     EXPECT_EQ(internal.size(), std::size_t(kSewingLines) * 2 - 1 - (kSewingLines - 1));
@@ -222,33 +206,13 @@ TEST(PieceScale, LinesEndingAtOnePoint)
     // as the sewing lines of a piece
     {
         ZelSystem::Document document;
-        DxfPieces r;
-        r.name = "star";
-        Polyline o;
-        o.vertices = {Point(-2000, -2000), Point(2000, -2000), Point(2000, 2000), Point(-2000, 2000), Point(-2000, -2000)};
-        r.outline[0] = o;
-        for (int k = 0; k < kSewingLines; ++k)
-            r.sewingLines[k + 1] = segment(k + 1, 0, 0, 1000 * std::cos(k * 2 * M_PI / kSewingLines),
-                                           1000 * std::sin(k * 2 * M_PI / kSewingLines));
-        build(document, r);
+        build(document, sewingStar(kSewingLines));
         ASSERT_EQ(document.pieces().size(), 1u);
         EXPECT_EQ(document.pieces()[0]->sewingContours.size(), std::size_t(kSewingLines) / 2);
     }
 
     // curve points on one spot in every chain, and many times in one
-    std::vector<std::vector<Polyline>> chains;
-    for (int k = 0; k < kSewingLines; ++k) {
-        Polyline p = segment(k, 0, 0, k, 1);
-        for (Point& v : p.vertices)
-            v.kind = 2;
-        chains.push_back({p});
-    }
-    Polyline many;
-    for (int k = 0; k < kSegments; ++k)
-        many.vertices.push_back(Point(k % 2 ? 5.0 : 0.0, 7.0));
-    for (Point& v : many.vertices)
-        v.kind = 2;
-    chains.push_back({many});
+    std::vector<std::vector<Polyline>> chains = curvePointsShared(kSewingLines, kSegments);
     changeTypePointOfIntersection(chains);
     EXPECT_EQ(chains[0][0].vertices.front().kind, 1);
     EXPECT_EQ(chains[0][0].vertices.back().kind, 2);
