@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -506,6 +507,9 @@ void filterQtMessages(QtMsgType type, QMessageLogContext const& context, QString
 int main(int argc, char** argv)
 {
     g_qtHandler = qInstallMessageHandler(filterQtMessages);
+    // A write past the file-size limit fails with EFBIG, reported like any
+    // other failed write, instead of the signal ending the program unheard.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The program never shows a window, so it needs no display (a dead
     // DISPLAY would make Qt abort): offscreen unless the user names a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -273,10 +273,16 @@ bool PatternProcessor::buildDocument(Document& document)
         warnNoValidPiece();
         return false;
     }
+    std::size_t const before = document.pieces().size();
     addPieces(document, rules, std::move(pieces), codec, snappingTolerance());
     clearTree();
     lineNotches.clear();
     currentPunchHoles = nullptr;
+    // Every record left out: the file holds no valid piece either.
+    if (document.pieces().size() == before) {
+        warnNoValidPiece();
+        return false;
+    }
     return true;
 }
 

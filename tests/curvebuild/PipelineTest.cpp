@@ -222,9 +222,60 @@ TEST(Pipeline, WavyArcGivesOrderedLocalCurves)
     EXPECT_TRUE(live.unchanged());
 }
 
+// Hand-made local sections whose outcome is known without the fitter: on a
+// quadratic, the fit finds its control (error near 0); a zigzag of
+// amplitude 5 no quadratic follows within 0.01. Five points at x = 0 .. 4
+// on y = 0 but the middle one at y = h: the best quadratic with the ends
+// fixed (control y 0.94 h) still leaves about 0.25 h^2 summed, 0.05 h^2 per
+// point, so h = 0.1 is above the squared tolerance 1e-4 (5e-4) and h = 0.02
+// below it (2e-5). The sections outside give no curve, the others a curve
+// each, in section order, by either fit variant.
+TEST(Pipeline, HandMadeLocalSectionsOutsideTheToleranceGiveNoCurve)
+{
+    std::vector<Point> const arc = onArc(A, C1, B, 10);
+    std::vector<Point> const zigzag = {Point(20, 0), Point(22, 5), Point(24, -5), Point(26, 5), Point(28, -5),
+                                       Point(30, 0)};
+    std::vector<Point> const secondArc = onArc(Point(30, 0), Point(40, -30), Point(50, 0), 10);
+    auto bump = [](double x0, double h) {
+        return std::vector<Point>{Point(x0, 0), Point(x0 + 1, 0), Point(x0 + 2, h), Point(x0 + 3, 0), Point(x0 + 4, 0)};
+    };
+    std::vector<Point> const high = bump(50, 0.1), low = bump(54, 0.02);
+    struct Expected {
+        Point p1, control, p2;
+        double near;  // how close the control must be
+    };
+    RuleTable empty;
+    for (bool byParameters : {false, true}) {
+        SCOPED_TRACE(byParameters ? "by parameters" : "by exploration");
+        LiveHostObjects live;
+        {
+            PointRun r1(arc), r2(zigzag), r3(secondArc), r4(high), r5(low);
+            Curves curves;
+            Construire_Courbes_Locales(0.01, byParameters, {r1.ptrs(), r2.ptrs(), r3.ptrs(), r4.ptrs(), r5.ptrs()},
+                                       empty, curves.list);
+            std::vector<Expected> const expected = {{A, C1, B, 1e-3},
+                                                    {Point(30, 0), Point(40, -30), Point(50, 0), 1e-3},
+                                                    {Point(54, 0), Point(56, 0.94 * 0.02), Point(58, 0), 5e-3}};
+            ASSERT_EQ(curves.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ZelCurve const& c = curves[i];
+                Expected const& x = expected[i];
+                EXPECT_EQ(c.p1()->x, x.p1.x) << i;
+                EXPECT_EQ(c.p1()->y, x.p1.y) << i;
+                EXPECT_EQ(c.p2()->x, x.p2.x) << i;
+                EXPECT_EQ(c.p2()->y, x.p2.y) << i;
+                EXPECT_NEAR(c.control()->x, x.control.x, x.near) << i;
+                EXPECT_NEAR(c.control()->y, x.control.y, x.near) << i;
+            }
+        }
+        EXPECT_TRUE(live.unchanged());
+    }
+}
+
 // Of the local sections of a run that one curve cannot follow, those whose
 // own fit misses their points by more than the tolerance give no curve;
-// every other curve is the one their fit gives, to the last bit.
+// every other curve is the one their fit gives, to the last bit (a second
+// check beside the hand-made sections above).
 TEST(Pipeline, LocalSectionsOutsideTheToleranceGiveNoCurve)
 {
     RuleTable empty;

@@ -1,8 +1,9 @@
 // The curve creators on runs taken from real pattern files: every layer-1
 // polyline of the corpus, its interior vertices taken as curve points
 // between its two ends (repeated vertices dropped, as the curve-run builder
-// does), in the file's coordinates. Every curve made must follow the points it replaces within the
-// tolerance.
+// does), in the file's coordinates. Every curve made must follow the points
+// it replaces within the tolerance, measured here with distances of the
+// test's own (not the fitter's).
 #include "CurvesTestUtil.h"
 #include "BasicProcessor.h"
 #include "DXFGrammar.h"
@@ -20,6 +21,7 @@ using namespace ZelSystem::DXF;
 using namespace CurvesTest;
 
 namespace {
+
 
 // The layer-1 polylines of the file's blocks, as runs of their vertices.
 std::vector<std::vector<Point>> layerOneRuns(QString const& path)
@@ -46,10 +48,56 @@ std::vector<std::vector<Point>> layerOneRuns(QString const& path)
     return runs;
 }
 
+// The distance of p to the quadratic curve a, c, e, found here on its own:
+// the curve sampled at 256 even parameters, then the nearest sample's
+// neighbourhood narrowed by golden sections to 1e-12 of the parameter.
+double distanceToCurve(Point const& p, Point const& a, Point const& c, Point const& e)
+{
+    auto at = [&](double t) {
+        double const u = 1.0 - t;
+        double const x = u * u * a.x + 2.0 * u * t * c.x + t * t * e.x;
+        double const y = u * u * a.y + 2.0 * u * t * c.y + t * t * e.y;
+        return std::hypot(x - p.x, y - p.y);
+    };
+    int const samples = 256;
+    int best = 0;
+    for (int k = 1; k <= samples; ++k)
+        if (at(double(k) / samples) < at(double(best) / samples))
+            best = k;
+    double lo = std::max(0.0, double(best - 1) / samples), hi = std::min(1.0, double(best + 1) / samples);
+    double const g = (std::sqrt(5.0) - 1.0) / 2.0;
+    while (hi - lo > 1e-12) {
+        double const m1 = hi - g * (hi - lo), m2 = lo + g * (hi - lo);
+        if (at(m1) < at(m2))
+            hi = m2;
+        else
+            lo = m1;
+    }
+    return std::min(at(double(best) / samples), at((lo + hi) / 2.0));
+}
+
+// The distance of p to the polyline through the curve's ten points at
+// t = k / 9: the nearest of its nine segments.
+double distanceToSamples(Point const& p, Point const& a, Point const& c, Point const& e)
+{
+    auto at = [&](double t) {
+        double const u = 1.0 - t;
+        return Point(u * u * a.x + 2.0 * u * t * c.x + t * t * e.x, u * u * a.y + 2.0 * u * t * c.y + t * t * e.y);
+    };
+    double best = HUGE_VAL;
+    for (int k = 0; k < 9; ++k) {
+        Point const s = at(k / 9.0), f = at((k + 1) / 9.0);
+        double const dx = f.x - s.x, dy = f.y - s.y, len2 = dx * dx + dy * dy;
+        double const t = len2 > 0 ? std::clamp(((p.x - s.x) * dx + (p.y - s.y) * dy) / len2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(s.x + t * dx - p.x, s.y + t * dy - p.y));
+    }
+    return best;
+}
+
 struct Fit {
-    double exact;     // kind 4, exact distances
-    double polyline;  // kind 4, distances to the sample polyline
-    double farthest;  // largest distance of a point to the curve
+    double meanSquare;         // squared distances of the interior points to the curve, per point
+    double samplesMeanSquare;  // the same to the polyline of its ten samples
+    double farthest;           // largest distance of an interior point to the curve
 };
 
 // The curve against the run points from its first end to its second (the
@@ -64,29 +112,35 @@ bool fitOf(ZelCurve const& c, PointRun& run, Fit& fit)
         ++b;
     if (b >= run.size())
         return false;
-    std::vector<Point*> stretch(run.ptrs().begin() + long(a), run.ptrs().begin() + long(b) + 1);
-    std::vector<Point> const poly = {Point(c.p1()->x, c.p1()->y), Point(c.control()->x, c.control()->y),
-                                     Point(c.p2()->x, c.p2()->y)};
-    fit.exact = Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(stretch, poly, 0.0, true,
-                                                                         e_Fit_Carres_Liste_Courbe);
-    fit.polyline = Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(stretch, poly, 0.0, false,
-                                                                            e_Fit_Carres_Liste_Courbe);
-    fit.farthest = Lissage::Calcule_Distance_Effective_Entre_Courbe_Et_Liste(stretch, poly, 0.0, true,
-                                                                            e_Fit_Max_Liste_Courbe);
+    Point const p1(c.p1()->x, c.p1()->y), control(c.control()->x, c.control()->y), p2(c.p2()->x, c.p2()->y);
+    double sum = 0.0, samples = 0.0;
+    fit.farthest = 0.0;
+    for (std::size_t i = a + 1; i < b; ++i) {
+        double const d = distanceToCurve(run[i], p1, control, p2);
+        double const s = distanceToSamples(run[i], p1, control, p2);
+        sum += d * d;
+        samples += s * s;
+        fit.farthest = std::max(fit.farthest, d);
+    }
+    // the sum over the interior points, divided by the number of points
+    // (ends included), as the fit's own error is
+    double const count = double(b - a + 1);
+    fit.meanSquare = sum / count;
+    fit.samplesMeanSquare = samples / count;
     return true;
 }
 
 } // namespace
 
-// A curve keeps its control only when the fit that placed it (exact
-// distances for one fit variant, distances to the samples for the other)
-// puts the points within the squared tolerance on average.
+// A curve keeps its control only when the fit that placed it puts the
+// points within the squared tolerance on average: measured here with the
+// test's own distance to the curve.
 TEST(RealRuns, EveryCurveFollowsItsPointsWithinTheTolerance)
 {
     RuleTable empty;
     double const tol2 = 0.01 * 0.01;
-    std::size_t runs = 0, curves = 0, aboveExact = 0, aboveBoth = 0;
-    double farthest = 0.0;
+    std::size_t runs = 0, curves = 0, aboveCurve = 0;
+    double worstMean = 0.0, farthest = 0.0;
     bool any = false;
     for (char const* name : TrelTest::corpusDxfFiles()) {
         QString const path = TrelTest::corpusFile(name);
@@ -102,19 +156,20 @@ TEST(RealRuns, EveryCurveFollowsItsPointsWithinTheTolerance)
                 ++curves;
                 Fit fit;
                 ASSERT_TRUE(fitOf(*c, run, fit)) << name << ": a curve off its run";
-                if (fit.exact > tol2)
-                    ++aboveExact;
-                if (fit.exact > tol2 && fit.polyline > tol2) {
-                    ++aboveBoth;
-                    farthest = std::max(farthest, fit.farthest);
-                }
+                worstMean = std::max(worstMean, fit.meanSquare);
+                farthest = std::max(farthest, fit.farthest);
+                if (fit.meanSquare > tol2)
+                    ++aboveCurve;
+                // one of the two fit variants measures to the curve, the
+                // other to its samples: the curve is kept by one of them
+                EXPECT_LE(std::min(fit.meanSquare, fit.samplesMeanSquare), tol2) << name << ": curve " << curves;
             }
         }
     }
     if (!any)
         GTEST_SKIP() << "the shared corpus is absent";
-    std::printf("%zu runs, %zu curves; above the squared tolerance: %zu by exact distances, %zu by both "
-                "measures (farthest point %.4g)\n",
-                runs, curves, aboveExact, aboveBoth, farthest);
-    EXPECT_EQ(aboveBoth, 0u);
+    std::printf("%zu runs, %zu curves; %zu above the squared tolerance %.4g by the distance to the curve (largest "
+                "%.4g), farthest point %.4g\n",
+                runs, curves, aboveCurve, tol2, worstMean, farthest);
+    EXPECT_GT(curves, 0u);
 }

@@ -115,7 +115,9 @@ TEST_P(CorpusImport, PlainImportGivesOnePiecePerBlockWithAPolyline)
         EXPECT_FALSE(piece->contours.empty()) << piece->name().toStdString();
     }
     EXPECT_EQ(got, expected);
-    QString const closing = ZelSystem::HostRecord::instance().messages.back().text;
+    auto const& messages = ZelSystem::HostRecord::instance().messages;
+    ASSERT_FALSE(messages.empty()) << "no closing message";
+    QString const closing = messages.back().text;
     if (expected.isEmpty()) {
         EXPECT_FALSE(result);
         EXPECT_EQ(closing, "Error processing DXF file");

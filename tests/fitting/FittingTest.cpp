@@ -27,22 +27,47 @@ double const kTol2 = 0.01 * 0.01;
 TEST(MethodChoice, BentRunByApexShallowRunByLeastSquares)
 {
     LiveHostObjects live;
+    // Ten points on the curve (0,0) (10,20) (20,0) at t = k/9: the apex
+    // methods both find its control up to the single precision of the chord
+    // frame (1: (10.0000006, 20.00000025), 2: (10.00000045, 20.00000015)),
+    // errors near 1e-14; least squares with chord-length parameters misses
+    // it (y 18.47, error 0.21). Both apex methods are within the tolerance,
+    // so the one whose control lies nearer the chord midpoint wins: method 2,
+    // by 1e-7.
     PointRun bent(onCurve(Point(0, 0), Point(10, 20), Point(20, 0), 10));
     Point control;
     double error = -1.0;
     e_Type_Methode m =
         Approximer_Pt_Controle_Selon_Meilleure_Methode(bent.ptrs(), pathLength(bent.ptrs()), kTol2, &error, &control);
-    EXPECT_TRUE(m == e_Methode_Quadratique || m == e_Methode_Bezier) << m;
-    EXPECT_NEAR(control.x, 10.0, 1e-3);
-    EXPECT_NEAR(control.y, 20.0, 1e-3);
-    EXPECT_LT(error, kTol2);
+    EXPECT_EQ(m, e_Methode_Bezier);
+    EXPECT_NEAR(control.x, 10.0, 1e-6);
+    EXPECT_NEAR(control.y, 20.0, 1e-6);
+    EXPECT_LT(error, 1e-13);
 
-    PointRun shallow(onCurve(Point(0, 0), Point(10, 1), Point(20, 0), 10));
-    m = Approximer_Pt_Controle_Selon_Meilleure_Methode(shallow.ptrs(), pathLength(shallow.ptrs()), kTol2, &error,
-                                                       &control);
+    // A shallow run: all three methods are within the tolerance, and least
+    // squares wins because its control lies nearer the midpoint (10, 0) than
+    // the exact one (10, 1). Its y is the least-squares control for the
+    // chord-length parameters t_i (cumulative chord / path length), with both
+    // ends on y = 0: sum(y_i b_i) / sum(b_i^2), b = 2 t (1 - t); computed
+    // here on its own, it is 0.99953.
+    std::vector<Point> const shallowPoints = onCurve(Point(0, 0), Point(10, 1), Point(20, 0), 10);
+    PointRun shallow(shallowPoints);
+    double const length = pathLength(shallow.ptrs());
+    double acc = 0.0, sby = 0.0, sbb = 0.0;
+    for (std::size_t i = 0; i < shallowPoints.size(); ++i) {
+        if (i > 0)
+            acc += std::hypot(shallowPoints[i].x - shallowPoints[i - 1].x, shallowPoints[i].y - shallowPoints[i - 1].y);
+        double const t = acc / length, b = 2.0 * t * (1.0 - t);
+        sby += shallowPoints[i].y * b;
+        sbb += b * b;
+    }
+    double const leastSquaresY = sby / sbb;
+    EXPECT_NEAR(leastSquaresY, 0.99953, 5e-6);
+    m = Approximer_Pt_Controle_Selon_Meilleure_Methode(shallow.ptrs(), length, kTol2, &error, &control);
     EXPECT_EQ(m, e_Methode_Moindres_Carres);
     EXPECT_NEAR(control.x, 10.0, 1e-9);
-    EXPECT_NEAR(control.y, 0.99953, 5e-6);
+    EXPECT_NEAR(control.y, leastSquaresY, 1e-12);
+    EXPECT_LT(error, kTol2);
     EXPECT_TRUE(live.unchanged());
 }
 

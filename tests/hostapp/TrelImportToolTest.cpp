@@ -195,8 +195,9 @@ TEST_F(TrelImportTool, FailedWriteLeavesTheFileAsItWas)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old\n");
     old.close();
-    // Files may not grow past 512 bytes; the signal that would stop the program is ignored.
-    QStringList const limited{"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"", QString::fromUtf8(TREL_IMPORT_TOOL),
+    // Files may not grow past 512 bytes; the program starts with SIGXFSZ at
+    // its default (which would end it) and ignores it itself.
+    QStringList const limited{"-c", "ulimit -f 1; trap - XFSZ; exec \"$0\" \"$@\"", QString::fromUtf8(TREL_IMPORT_TOOL),
                               example(), "--quiet", "--json", "out.json"};
     ToolRun const r = run("/bin/sh", limited, environment());
     EXPECT_EQ(r.exitCode, 2);

@@ -1,8 +1,10 @@
 // Pattern files no one should send: blocks far larger than a real pattern,
 // numbers that are not numbers, codes that are not codes. Each gives a clear
-// outcome, in time linear in the size of the block.
+// outcome; how the time of the large ones grows with the block is measured
+// by bench/ScaleBench, which builds the same blocks (support/PatternInputs.h).
 #include "pattern/PatternRead.h"
 #include "support/ImportRun.h"
+#include "support/PatternInputs.h"
 
 #include <cmath>
 
@@ -14,25 +16,13 @@ namespace {
 
 int const kVertices = 100000;
 
-Point onCircle(int k)
-{
-    double const a = 2.0 * M_PI * (k % kVertices) / kVertices;
-    return Point(500.0 * std::cos(a), 500.0 * std::sin(a));
-}
-
 } // namespace
 
 // A cut line of 100 000 vertices with a notch on every one.
 TEST(PatternHostile, NotchOnEveryVertexOfAHugeCutLine)
 {
-    DxfText t;
-    t.beginPolyline(1);
-    for (int k = 0; k <= kVertices; ++k)
-        t.vertex(1, onCircle(k).x, onCircle(k).y);
-    t.seqend();
-    for (int k = 0; k < kVertices; ++k)
-        t.point(4, onCircle(k).x, onCircle(k).y).group(50, double(k));
-    std::vector<DxfPieces> const pieces = records<AAMAProcessor>(oneBlock("BIG", t));
+    std::vector<DxfPieces> const pieces =
+        records<AAMAProcessor>(oneBlock("BIG", TrelTest::notchOnEveryVertex(kVertices)));
     ASSERT_EQ(pieces.size(), 1u);
     Polyline const& outline = pieces[0].outline.at(0);
     ASSERT_EQ(outline.vertices.size(), std::size_t(kVertices + 1));
@@ -48,15 +38,8 @@ TEST(PatternHostile, NotchOnEveryVertexOfAHugeCutLine)
 // one in the middle of every line.
 TEST(PatternHostile, NotchesOnAndBetweenTheEndsOfHugeLineDrawnCutLine)
 {
-    DxfText t;
-    for (int k = 0; k < kVertices; ++k)
-        t.line(1, onCircle(k).x, onCircle(k).y, onCircle(k + 1).x, onCircle(k + 1).y);
-    for (int k = 0; k < kVertices; ++k) {
-        Point const a = onCircle(k), b = onCircle(k + 1);
-        t.point(4, a.x, a.y).point(4, (a.x + b.x) / 2, (a.y + b.y) / 2);
-    }
     std::unique_ptr<TIIPProcessor> p = fresh<TIIPProcessor>();
-    read(*p, oneBlock("BIG", t));
+    read(*p, oneBlock("BIG", TrelTest::notchesOnAndBetweenLineEnds(kVertices)));
     std::vector<DxfPieces> const pieces = p->collectPieces();
     ASSERT_EQ(pieces.size(), 1u);
     ASSERT_EQ(pieces[0].outline.size(), std::size_t(kVertices));
@@ -65,16 +48,11 @@ TEST(PatternHostile, NotchesOnAndBetweenTheEndsOfHugeLineDrawnCutLine)
 }
 
 // Every LINE of a block on one spot, with notches there: the lines' ends
-// match, nothing is inserted, and nothing is compared pair by pair.
+// match and nothing is inserted (its time at N and 4N: bench/ScaleBench).
 TEST(PatternHostile, ManyEntitiesOnOneSpot)
 {
-    DxfText t;
-    t.polyline(1, {{0, 0}, {10, 0}, {10, 10}});
-    for (int k = 0; k < 20000; ++k)
-        t.line(8, 5, 5, 5 + 1e-3 * (k % 7 + 1), 5);
-    for (int k = 0; k < 2000; ++k)
-        t.point(4, 5, 5);
-    std::vector<DxfPieces> const pieces = records<AAMAProcessor>(oneBlock("SPOT", t));
+    std::vector<DxfPieces> const pieces =
+        records<AAMAProcessor>(oneBlock("SPOT", TrelTest::entitiesOnOneSpot(20000, 2000)));
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].internalLines.size(), 20000u);
 }
@@ -137,14 +115,8 @@ TEST(PatternHostile, BadNumbersAndCodesEndWithAClearOutcome)
 // on every other line end: one piece, every notch on its cut contour.
 TEST(PatternHostile, WholeImportOfAHugeNotchedCutLine)
 {
-    DxfText t;
-    t.beginBlocks().block("BIG");
-    for (int k = 0; k < kVertices; ++k)
-        t.line(1, onCircle(k).x, onCircle(k).y, onCircle(k + 1).x, onCircle(k + 1).y);
-    for (int k = 0; k < kVertices; k += 2)
-        t.point(4, onCircle(k).x, onCircle(k).y).group(50, 90.0);
-    t.endBlock().endFile();
-    TrelTest::ImportRun const run = TrelTest::importBytes(t.bytes(), "DXF-AAMA");
+    TrelTest::ImportRun const run =
+        TrelTest::importBytes(TrelTest::hugeNotchedLineCutLine(kVertices).bytes(), "DXF-AAMA");
     ASSERT_EQ(run.pieceCount(), 1);
     EXPECT_EQ(run.closing(), "Import done successfully");
     ZelSystem::Piece const& piece = *run.document->pieces()[0];

@@ -1,7 +1,7 @@
 // Blocks far larger than any real pattern: a cut line of 100 000 segments,
-// tens of thousands of sewing lines. Every block-wide lookup of piece
-// construction goes by position, so each case stays linear; the benchmark
-// (bench/PiecesBench) times the same cases.
+// tens of thousands of sewing lines. These tests check what the cases give;
+// how their time grows with the block is measured by bench/ScaleBench, which
+// runs the same cases (tests/support/PieceInputs.h) at N and 4N.
 #include "AssertionError.h"
 #include "Grading/RuleTable.h"
 #include "Pieces/Contours.h"
@@ -10,6 +10,8 @@
 #include "Pieces/PolylineSets.h"
 #include "Pieces/SewingLines.h"
 #include "Pieces/Snapping.h"
+#include "ZelCore/HostRecord.h"
+#include "pieces/ContourTestUtil.h"
 #include "support/PieceInputs.h"
 
 #include <QTextCodec>
@@ -26,19 +28,6 @@ namespace {
 
 int const kSegments = 100000;
 int const kSewingLines = 20000;
-
-// An open run whose entries, in key order, grow the chain at alternate
-// ends: the chain is turned round at nearly every step.
-PolylineMap bothEnds(int n)
-{
-    PolylineMap m;
-    int const mid = n / 2;
-    for (int i = 0; i < n; ++i) {
-        int const k = i % 2 ? mid - (i + 1) / 2 : mid + i / 2;
-        m[i] = segment(i, k, (k % 3) * 0.5, k + 1, ((k + 1) % 3) * 0.5);
-    }
-    return m;
-}
 
 std::size_t pointsOf(std::list<boost::shared_ptr<ZelSystem::ZelContour>> const& contours)
 {
@@ -140,10 +129,7 @@ TEST(PieceScale, SewingLinesRepeatedByInternalLines)
 TEST(PieceScale, SewingLinesMovedToTheInternalLines)
 {
     PolylineMap sewing, internal;
-    for (int k = 0; k < kSewingLines; ++k) {
-        sewing[3 * k] = segment(3 * k, k, 0, k, 1);
-        internal[3 * k + 1] = segment(3 * k + 1, k, 0, k + 0.5, 0.5);
-    }
+    sewingLinesBesideInternalLines(kSewingLines, sewing, internal);
     sewingLinesToInternalLine(sewing, internal);
     EXPECT_EQ(sewing.size(), 1u);
     EXPECT_EQ(internal.size(), std::size_t(kSewingLines) * 2 - 1 - (kSewingLines - 1));
@@ -220,33 +206,13 @@ TEST(PieceScale, LinesEndingAtOnePoint)
     // as the sewing lines of a piece
     {
         ZelSystem::Document document;
-        DxfPieces r;
-        r.name = "star";
-        Polyline o;
-        o.vertices = {Point(-2000, -2000), Point(2000, -2000), Point(2000, 2000), Point(-2000, 2000), Point(-2000, -2000)};
-        r.outline[0] = o;
-        for (int k = 0; k < kSewingLines; ++k)
-            r.sewingLines[k + 1] = segment(k + 1, 0, 0, 1000 * std::cos(k * 2 * M_PI / kSewingLines),
-                                           1000 * std::sin(k * 2 * M_PI / kSewingLines));
-        build(document, r);
+        build(document, sewingStar(kSewingLines));
         ASSERT_EQ(document.pieces().size(), 1u);
         EXPECT_EQ(document.pieces()[0]->sewingContours.size(), std::size_t(kSewingLines) / 2);
     }
 
     // curve points on one spot in every chain, and many times in one
-    std::vector<std::vector<Polyline>> chains;
-    for (int k = 0; k < kSewingLines; ++k) {
-        Polyline p = segment(k, 0, 0, k, 1);
-        for (Point& v : p.vertices)
-            v.kind = 2;
-        chains.push_back({p});
-    }
-    Polyline many;
-    for (int k = 0; k < kSegments; ++k)
-        many.vertices.push_back(Point(k % 2 ? 5.0 : 0.0, 7.0));
-    for (Point& v : many.vertices)
-        v.kind = 2;
-    chains.push_back({many});
+    std::vector<std::vector<Polyline>> chains = curvePointsShared(kSewingLines, kSegments);
     changeTypePointOfIntersection(chains);
     EXPECT_EQ(chains[0][0].vertices.front().kind, 1);
     EXPECT_EQ(chains[0][0].vertices.back().kind, 2);
@@ -289,8 +255,13 @@ TEST(PieceScale, WholePiecesOfLargeBlocks)
 }
 
 // Records of absurd numbers, curve points among them, built by both curve
-// methods: the builder may refuse one with an AssertionError, but never
-// crashes, hangs or leaks.
+// methods, with absurd tolerances, notches, rotations and right values. A
+// record whose line vertices are all finite chains (its cut line is a ring)
+// and gives one piece: named, one cut contour, its punch hole, a mirror line
+// when its index is 0 or more, and no message. A record with a vertex that
+// is not finite either gives such a piece, or is left out with the one
+// warning that names it, or is refused with an AssertionError; nothing else
+// (no crash, hang or leak).
 TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
 {
     AbsurdNumbers numbers(11);
@@ -306,10 +277,10 @@ TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
         v.thickness = next() % 2 ? 0.0 : pick();
         return v;
     };
-    bool const method = ZelSystem::DXF::isoldVersion;
-    int raised = 0;
+    int raised = 0, leftOut = 0, built = 0;
     for (int round = 0; round < 200; ++round) {
-        ZelSystem::DXF::isoldVersion = round % 2 == 0;
+        SCOPED_TRACE(round);
+        PieceTest::CurveMethod const method(round % 2 == 0);
         DxfPieces r;
         r.name = "absurd";
         // a ring of absurd points chains; its vertices absurd kinds and notches
@@ -338,12 +309,43 @@ TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
         ZelSystem::Document document;
         document.setRightValue(pick());
         RuleTable rules;
+        bool finite = true;
+        for (PolylineMap const* lines : {&r.outline, &r.sewingLines, &r.internalLines})
+            for (auto const& line : *lines)
+                for (Point const& v : line.second.vertices)
+                    finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+        ZelSystem::HostRecord::instance().clear();
+        bool refused = false;
         try {
             addPieces(document, rules, {r}, QTextCodec::codecForName("ISO-8859-1"), next() % 8 ? 1.0 : pick());
         } catch (ZelSystem::AssertionError const&) {
+            refused = true;
+        }
+        auto const& messages = ZelSystem::HostRecord::instance().messages;
+        if (refused) {
+            EXPECT_FALSE(finite) << "a finite record refused";
             ++raised;
+        } else if (document.pieces().empty()) {
+            EXPECT_FALSE(finite) << "a finite record left out";
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].level, 1);
+            EXPECT_EQ(messages[0].text, "Piece \"absurd\" left out: its cut line does not chain into one outline.");
+            ++leftOut;
+        } else {
+            ASSERT_EQ(document.pieces().size(), 1u);
+            ZelSystem::Piece const& piece = *document.pieces()[0];
+            EXPECT_EQ(piece.name(), "absurd");
+            EXPECT_EQ(piece.contours.size(), 1u);
+            EXPECT_EQ(piece.punchHoles.size(), 1u);
+            EXPECT_EQ(piece.mirrorLines.size(), r.mirrorLine.index >= 0 ? 1u : 0u);
+            EXPECT_TRUE(messages.empty());
+            ++built;
         }
     }
-    ZelSystem::DXF::isoldVersion = method;
+    // Both ends of the table are reached: most records are built, a few
+    // with a vertex that is not finite are left out.
+    EXPECT_GT(built, 100);
+    EXPECT_GT(leftOut + raised, 0);
     RecordProperty("raised", raised);
+    RecordProperty("leftOut", leftOut);
 }

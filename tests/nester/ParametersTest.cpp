@@ -98,8 +98,20 @@ TEST_F(NesterParameters, SectionKeyTable)
         {{"MARKER:m1"}, true, nullptr},
         {{"MARKER:M1", "MARKER:M2"}, true, nullptr},
         {{"MARKER:"}, true, nullptr},
-        // other keys are no parameters
-        {{"COLOUR:red", "ROTATION:30", ":CM"}, false, nullptr},
+        // other keys are no parameters: set beside real ones, they change
+        // nothing (a key that starts like one, ROTATION or UNITS, included)
+        {{"ROT:90", "UNIT:CM", "SCALE:2", "NPIECE:3", "COLOUR:red", "ROTATION:45", "ROTATE:180", ":CM", "UNITS:INCH",
+          "SCALES:3", "NPIECES:9", "WIDTHS:7", "HFLIPPED:TRUE", "NAP:TRUE"},
+         false,
+         [](NesterProcessor const& p) {
+             EXPECT_EQ(p.rotPref, 90);
+             EXPECT_EQ(p.units, 1.0);
+             EXPECT_EQ(p.scale, 2.0);
+             EXPECT_EQ(p.piecesNb, 3);
+             EXPECT_EQ(p.piecesInstNb, 0);
+             EXPECT_EQ(p.width, 0.0);
+             EXPECT_FALSE(p.napActive || p.flipActive || p.flipHPref || p.flipVPref);
+         }},
         // a failing text stops the reading: those before it stay, those after are not read
         {{"SCALE:2", "ROT:30", "WIDTH:5"}, true,
          [](NesterProcessor const& p) {

@@ -127,3 +127,46 @@ TEST(PatternImport, BuildFreesTheTreeAndThePiecesKeepItsContents)
     ASSERT_EQ(second.pieces().size(), 1u);
     EXPECT_EQ(second.pieces()[0]->name(), "BACK");
 }
+
+// A file whose every record is left out (its cut line in two pieces that do
+// not meet) ends as a file without a valid piece: the warning box, "Error
+// processing DXF file", result false. With one record that chains beside
+// it, the import succeeds with that piece and the warning for the other.
+TEST(PatternImport, EveryRecordLeftOutEndsAsAFileWithoutAValidPiece)
+{
+    for (bool tiip : {false, true}) {
+        SCOPED_TRACE(tiip ? "DXF-TIIP" : "DXF-AAMA");
+        TrelTest::Layer const cut = tiip ? TrelTest::Layer("1,0") : TrelTest::Layer(1);
+        auto broken = [&](char const* name) {
+            DxfText t;
+            t.polyline(cut, {{0, 0}, {10, 0}, {10, 10}}).polyline(cut, {{50, 50}, {60, 50}});
+            return DxfText().block(name).raw(t.str()).endBlock().str();
+        };
+        DxfText whole;
+        whole.polyline(cut, {{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+        std::string const good = DxfText().block("GOOD").raw(whole.str()).endBlock().str();
+        struct Case {
+            std::string blocks;
+            bool result;
+            int pieces;
+            char const* closing;
+            QStringList boxes;
+        };
+        Case const cases[] = {
+            {broken("ONE") + broken("TWO"), false, 0, "Error processing DXF file",
+             {"Could not import, because the file contains no valid piece.\n"}},
+            {broken("ONE") + good + broken("TWO"), true, 1, "Import done successfully", {}},
+        };
+        for (Case const& c : cases) {
+            std::string const text = DxfText().beginBlocks().raw(c.blocks).endFile().str();
+            TrelTest::ImportRun const run = TrelTest::importBytes(QByteArray(text.data(), int(text.size())),
+                                                                  tiip ? "DXF-TIIP" : "DXF-AAMA");
+            EXPECT_EQ(run.result, c.result);
+            EXPECT_EQ(run.pieceCount(), c.pieces);
+            EXPECT_EQ(run.closing(), c.closing);
+            EXPECT_EQ(run.messageBoxes, c.boxes);
+            for (char const* name : {"ONE", "TWO"})
+                EXPECT_EQ(run.messages.filter(QStringLiteral("Piece \"%1\" left out").arg(name)).size(), 1) << name;
+        }
+    }
+}

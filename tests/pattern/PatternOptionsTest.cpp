@@ -7,6 +7,7 @@
 #include "TrelDB/Document.h"
 #include "ZelCore/HostRecord.h"
 #include "ZelCore/MessageBoxCloser.h"
+#include "pieces/ContourTestUtil.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -123,6 +124,8 @@ TEST(PatternOptions, ScaleTimesUnitBringsTheRecordsToCentimetres)
 
 TEST(PatternOptions, AamaSmoothingChoiceSetsTheCurveMethodForLaterImports)
 {
+    // The imports set the flag; the guard gives it back afterwards.
+    PieceTest::CurveMethod const restore(ZelSystem::DXF::isoldVersion);
     std::string const empty = DxfText().beginBlocks().endFile().str();
     std::unique_ptr<AAMAProcessor> aama = fresh<AAMAProcessor>();
     panelOf(*aama)->findChild<QRadioButton*>("checkLowPrecision")->setChecked(true);

@@ -30,6 +30,32 @@ std::vector<Point> wave(int n)
     return points;
 }
 
+// The least-squares control of the quadratic curve from the first to the
+// last point, with chord-length parameters, worked out here on its own as
+// C = sum b1 (P - b0 P0 - b2 Pn) / sum b1^2 (the fit itself is pinned by
+// hand in GeoQuadricBezierFitting below). Segments are longer than 1e-6.
+struct Control {
+    double x;
+    double y;
+};
+Control chordLengthControl(std::vector<Point*> const& chunk)
+{
+    Point const& first = *chunk.front();
+    Point const& last = *chunk.back();
+    std::vector<double> d{0.0};
+    for (std::size_t i = 1; i < chunk.size(); ++i)
+        d.push_back(d.back() + std::hypot(chunk[i]->x - chunk[i - 1]->x, chunk[i]->y - chunk[i - 1]->y));
+    double nx = 0.0, ny = 0.0, den = 0.0;
+    for (std::size_t i = 1; i + 1 < chunk.size(); ++i) {
+        double const t = d[i] / d.back(), u = 1.0 - t;
+        double const b0 = u * u, b1 = 2.0 * t * u, b2 = t * t;
+        nx += b1 * (chunk[i]->x - b0 * first.x - b2 * last.x);
+        ny += b1 * (chunk[i]->y - b0 * first.y - b2 * last.y);
+        den += b1 * b1;
+    }
+    return Control{nx / den, ny / den};
+}
+
 // Copies of the chain per size, owned here: size s moved by offsets[s].
 struct Copies {
     std::vector<std::unique_ptr<Point>> owned;
@@ -212,9 +238,9 @@ TEST(ChunkedCreateCurve, CurvesAndJunctionsByChainLength)
             EXPECT_TRUE(control.gradingOffsets.empty());
             std::vector<Point*> const& chunk = chunks.at(int(k));
             if (chunk.size() > 2) {
-                Point const fitted = geoQuadricBezierFitting(chunk);
-                EXPECT_EQ(control.x, fitted.x) << c.n << " curve " << k;
-                EXPECT_EQ(control.y, fitted.y) << c.n << " curve " << k;
+                Control const fitted = chordLengthControl(chunk);
+                EXPECT_NEAR(control.x, fitted.x, 1e-12) << c.n << " curve " << k;
+                EXPECT_NEAR(control.y, fitted.y, 1e-12) << c.n << " curve " << k;
             } else {
                 EXPECT_EQ(control.x, (curves[k]->p1()->x + curves[k]->p2()->x) * 0.5) << c.n;
                 EXPECT_EQ(control.y, (curves[k]->p1()->y + curves[k]->p2()->y) * 0.5) << c.n;
@@ -332,9 +358,11 @@ TEST(MapTomap, ControlsAndChunkStartsPerChain)
     std::vector<Point> const& first = out.at(0);
     ASSERT_EQ(first.size(), 5u);  // three chunks: control, start, control, start, control
     std::map<int, std::vector<Point*>> const chunks = vectorTomap(a.ptrs());
-    EXPECT_EQ(first[0].x, geoQuadricBezierFitting(chunks.at(0)).x);
+    EXPECT_NEAR(first[0].x, chordLengthControl(chunks.at(0)).x, 1e-12);
+    EXPECT_NEAR(first[0].y, chordLengthControl(chunks.at(0)).y, 1e-12);
     EXPECT_EQ(first[1].x, a[9].x);
-    EXPECT_EQ(first[2].y, geoQuadricBezierFitting(chunks.at(1)).y);
+    EXPECT_NEAR(first[2].x, chordLengthControl(chunks.at(1)).x, 1e-12);
+    EXPECT_NEAR(first[2].y, chordLengthControl(chunks.at(1)).y, 1e-12);
     EXPECT_EQ(first[3].x, a[18].x);
     EXPECT_EQ(first[4].x, (a[18].x + a[19].x) * 0.5);  // a two-point chunk: the midpoint
     ASSERT_EQ(out.at(1).size(), 1u);

@@ -112,7 +112,9 @@ End at(int k) { return End{End::Appended, k}; }
 
 } // namespace
 
-// Tests that change the flag restore it.
+// The curve method starts as the inflexion method. Under CTest each test
+// runs in a process of its own, so this sees the initial value only, and
+// says nothing of whether other tests restore the flag.
 TEST(CurveMethodFlag, StartsSet) { EXPECT_TRUE(isoldVersion); }
 
 // The table of the scripted fitter's curves: which curves come back, on

@@ -1,7 +1,8 @@
 #pragma once
 // Large polyline sets for piece construction, made the same way by the scale
-// tests (tests/hostile) and the benchmark (bench/PiecesBench, which includes
-// this header by path and links only the core library: header-only, no gtest).
+// tests (tests/hostile) and the benchmarks (bench/PiecesBench, bench/ScaleBench,
+// which include this header by path and link only the core library:
+// header-only, no gtest).
 #include "Pieces/DxfPieces.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 namespace TrelTest {
 
+using ZelSystem::DXF::DxfPieces;
 using ZelSystem::DXF::Point;
 using ZelSystem::DXF::Polyline;
 using ZelSystem::DXF::PolylineMap;
@@ -166,6 +168,97 @@ inline PolylineMap linesEndingAtTheOrigin(int n)
     for (int k = 0; k < n; ++k)
         star[k] = segment(k, 1000 * std::cos(k * 2e-5 * M_PI), 1000 * std::sin(k * 2e-5 * M_PI), 0, 0);
     return star;
+}
+
+// An open run whose entries, in key order, grow the chain at alternate
+// ends: the chain is turned round at nearly every step.
+inline PolylineMap bothEnds(int n)
+{
+    PolylineMap m;
+    int const mid = n / 2;
+    for (int i = 0; i < n; ++i) {
+        int const k = i % 2 ? mid - (i + 1) / 2 : mid + i / 2;
+        m[i] = segment(i, k, (k % 3) * 0.5, k + 1, ((k + 1) % 3) * 0.5);
+    }
+    return m;
+}
+
+// s vertical sewing lines, each with an internal line from its foot
+// leaning right: what sewingLinesToInternalLine moves.
+inline void sewingLinesBesideInternalLines(int s, PolylineMap& sewing, PolylineMap& internal)
+{
+    for (int k = 0; k < s; ++k) {
+        sewing[3 * k] = segment(3 * k, k, 0, k, 1);
+        internal[3 * k + 1] = segment(3 * k + 1, k, 0, k + 0.5, 0.5);
+    }
+}
+
+// The square (-2000, -2000), (2000, 2000) with s sewing lines from the
+// origin to a circle of radius 1000, evenly spread: a star.
+inline DxfPieces sewingStar(int s)
+{
+    DxfPieces r;
+    r.name = "star";
+    Polyline o;
+    o.vertices = {Point(-2000, -2000), Point(2000, -2000), Point(2000, 2000), Point(-2000, 2000), Point(-2000, -2000)};
+    r.outline[0] = o;
+    for (int k = 0; k < s; ++k)
+        r.sewingLines[k + 1] =
+            segment(k + 1, 0, 0, 1000 * std::cos(k * 2 * M_PI / s), 1000 * std::sin(k * 2 * M_PI / s));
+    return r;
+}
+
+// The rectangle (0, 0), (20, 20) with s sewing lines from (0, 0) through an
+// inner point of their own to (10, 10): a fan.
+inline DxfPieces sewingFan(int s)
+{
+    DxfPieces r;
+    r.name = "fan";
+    r.outline = rectangle(20, 20);
+    for (int k = 0; k < s; ++k) {
+        Polyline p = segment(k + 1, 0, 0, 5 + 4 * std::cos(k * M_PI / s), 5 + 4 * std::sin(k * M_PI / s));
+        p.vertices.push_back(Point(10, 10));
+        r.sewingLines[k + 1] = p;
+    }
+    return r;
+}
+
+// The rectangle (0, 0), (20, 20) with s sewing lines and s internal lines
+// of three vertices that all start at (5, 5), their far ends spread over
+// the inside.
+inline DxfPieces linesFromOneStart(int s)
+{
+    DxfPieces r;
+    r.name = "one start";
+    r.outline = rectangle(20, 20);
+    for (int k = 0; k < s; ++k) {
+        double const a = k * 0.5 * M_PI / s;
+        r.sewingLines[k + 1] = segment(k + 1, 5, 5, 5 + 10 * std::cos(a), 5 + 10 * std::sin(a));
+        Polyline i = segment(s + k + 1, 5, 5, 5 + 4 * std::cos(a + 1e-3), 5 + 4 * std::sin(a + 1e-3));
+        i.vertices.push_back(Point(5 + 6 * std::cos(a + 2e-3), 5 + 6 * std::sin(a + 2e-3)));
+        r.internalLines[s + k + 1] = i;
+    }
+    return r;
+}
+
+// s chains of two curve points (0, 0) and (k, 1): every chain starts on one
+// spot. And one chain of n curve points on two spots, many times each.
+inline std::vector<std::vector<Polyline>> curvePointsShared(int s, int n)
+{
+    std::vector<std::vector<Polyline>> chains;
+    for (int k = 0; k < s; ++k) {
+        Polyline p = segment(k, 0, 0, k, 1);
+        for (Point& v : p.vertices)
+            v.kind = 2;
+        chains.push_back({p});
+    }
+    Polyline many;
+    for (int k = 0; k < n; ++k)
+        many.vertices.push_back(Point(k % 2 ? 5.0 : 0.0, 7.0));
+    for (Point& v : many.vertices)
+        v.kind = 2;
+    chains.push_back({many});
+    return chains;
 }
 
 } // namespace TrelTest
