@@ -309,7 +309,9 @@ TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
         ZelSystem::Document document;
         document.setRightValue(pick());
         RuleTable rules;
-        bool finite = true;
+        // an infinite tolerance is refused by the outline's cells
+        double const tolerance = next() % 8 ? 1.0 : pick();
+        bool finite = std::isfinite(tolerance);
         for (PolylineMap const* lines : {&r.outline, &r.sewingLines, &r.internalLines})
             for (auto const& line : *lines)
                 for (Point const& v : line.second.vertices)
@@ -317,7 +319,7 @@ TEST(PieceScale, AbsurdRecordsNeitherCrashNorHang)
         ZelSystem::HostRecord::instance().clear();
         bool refused = false;
         try {
-            addPieces(document, rules, {r}, QTextCodec::codecForName("ISO-8859-1"), next() % 8 ? 1.0 : pick());
+            addPieces(document, rules, {r}, QTextCodec::codecForName("ISO-8859-1"), tolerance);
         } catch (ZelSystem::AssertionError const&) {
             refused = true;
         }

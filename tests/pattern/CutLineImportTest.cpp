@@ -26,8 +26,8 @@ Imported import(DxfText const& body, char const* unit = "1")
     std::string const text = oneBlock("P1", body);
     TrelTest::ImportRun const run = TrelTest::importBytes(QByteArray(text.data(), int(text.size())), "DXF-AAMA");
     Imported out;
-    EXPECT_TRUE(run.result);
     out.pieces = run.pieceCount();
+    EXPECT_EQ(run.result, out.pieces > 0);  // a file whose only piece is left out fails
     if (out.pieces > 0)
         for (auto const& p : run.document->pieces()[0]->contours[0]->points)
             out.contour.emplace_back(p->x, p->y);
