@@ -92,8 +92,8 @@ void dealLine(Block const& block, DxfPieces& piece, PieceSets& sets, LineNotches
 }
 
 // The polylines of a block by layer; refinements take the place of the
-// polyline they refine.
-void dealPolyline(Block& block, PieceSets& sets)
+// polyline they refine when they pass through it within `tolerance`.
+void dealPolyline(Block& block, PieceSets& sets, double tolerance)
 {
     // The tree is not read after the build: its polylines move into the sets.
     for (Polyline& polyline : block.polylines) {
@@ -105,14 +105,14 @@ void dealPolyline(Block& block, PieceSets& sets)
             sets.sewing.add(std::move(polyline));
             break;
         case 84:
-            sets.outline.refine(std::move(polyline));
+            sets.outline.refine(std::move(polyline), tolerance);
             break;
         case 85:
         case 86:
-            sets.internal.refine(std::move(polyline));
+            sets.internal.refine(std::move(polyline), tolerance);
             break;
         case 87:
-            sets.sewing.refine(std::move(polyline));
+            sets.sewing.refine(std::move(polyline), tolerance);
             break;
         case 5:
         case 7:
@@ -219,6 +219,8 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
     pieces.reserve(blocks);
     // x * 1.0 is x: a scale of one changes nothing.
     bool const scaled = unitScale != 1.0;
+    // The notch tolerance, read in the file's units, in the scaled ones.
+    double const refinementTolerance = scaled ? pointTolerance * std::fabs(unitScale) : pointTolerance;
     if (scaled)
         for (auto& kv : lineNotches)
             for (Point& p : kv.second)
@@ -234,7 +236,7 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
             // cut line drawn with LINEs too.
             PieceSets sets(piece);
             dealLine(block, piece, sets, lineNotches);
-            dealPolyline(block, sets);
+            dealPolyline(block, sets, refinementTolerance);
             piece.name = block.name;
             piece.size = size;
             piece.punchHoles = std::move(block.punchHoles);

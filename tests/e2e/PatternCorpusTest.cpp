@@ -1,10 +1,10 @@
 // The real files of the shared corpus imported as garment patterns through
 // the loaded module, checked against what a small DXF reader of this test's
 // own finds in them: per BLOCK with a cut line (layer 1), one piece of that
-// name, its cut line chained into one ring (layer-84 runs in place of the
-// layer-1 runs with the same ends), a notch at every layer-4 point on it,
-// a punch hole per layer-13 point, the grain of the first layer-7 LINE not
-// along +x, the mirror line of the last layer-6 LINE.
+// name, its cut line chained into one ring (a layer-84 run in place of the
+// layer-1 run with its ends that it passes through), a notch at every
+// layer-4 point on it, a punch hole per layer-13 point, the grain of the
+// first layer-7 LINE not along +x, the mirror line of the last layer-6 LINE.
 #include "support/Corpus.h"
 #include "support/TestSupport.h"
 
@@ -233,13 +233,28 @@ Run withNotches(Run const& run, std::vector<DxfPoint> const& points)
     return out;
 }
 
+// Whether every vertex of run lies within 0.001 of path: of a vertex, or of
+// the foot on a segment.
+bool passesThrough(Run const& path, Run const& run)
+{
+    for (XY const& v : run.v) {
+        bool found = false;
+        for (std::size_t i = 0; i + 1 < path.v.size() && !found; ++i)
+            found = near(v, path.v[i], 0.001) || near(v, path.v[i + 1], 0.001) ||
+                    onSegment(v, path.v[i], path.v[i + 1], 0.001);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 Expected expect(ReadBlock const& b)
 {
     Expected e;
     e.name = b.name;
     // The cut line's runs in file order: LINEs and POLYLINEs share one count.
     // Notches go in first; a layer-84 run takes the place of the layer-1 run
-    // with its ends.
+    // with its ends that it passes through.
     std::vector<Run> runs;
     for (Run const& l : b.lines)
         if (l.layer == 1)
@@ -252,7 +267,8 @@ Expected expect(ReadBlock const& b)
             continue;
         Run const refinement = withNotches(p, b.points);
         for (Run& r : runs) {
-            if (r.layer == 1 && near(r.v.front(), p.v.front(), 1e-5) && near(r.v.back(), p.v.back(), 1e-5)) {
+            if (r.layer == 1 && near(r.v.front(), p.v.front(), 1e-5) && near(r.v.back(), p.v.back(), 1e-5) &&
+                passesThrough(refinement, r)) {
                 r = refinement;
                 break;
             }
