@@ -2,9 +2,10 @@
 // the loaded module, checked against what a small DXF reader of this test's
 // own finds in them: per BLOCK with a cut line (layer 1), one piece of that
 // name, its cut line chained into one ring (a layer-84 run in place of the
-// layer-1 run with its ends that it passes through), a notch at every
-// layer-4 point on it, a punch hole per layer-13 point, the grain of the
-// first layer-7 LINE not along +x, the mirror line of the last layer-6 LINE.
+// layer-1 run with its ends that it passes through; a polyline with the
+// closed flag closed), a notch at every layer-4 point on it, a punch hole
+// per layer-13 point, the grain of the first layer-7 LINE not along +x, the
+// mirror line of the last layer-6 LINE.
 #include "support/Corpus.h"
 #include "support/TestSupport.h"
 
@@ -46,6 +47,7 @@ bool near(XY a, XY b, double t) { return std::fabs(a.x - b.x) <= t && std::fabs(
 struct Run {
     int layer = 0;
     std::vector<XY> v;
+    bool closed = false;  // group 70 bit 1 of a POLYLINE
 };
 
 struct DxfPoint {
@@ -109,8 +111,12 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
                 inPolyline = true;
                 polyline = Run();
             } else if (value == "SEQEND") {
-                if (inBlock && inPolyline && polyline.v.size() >= 2)
+                if (inBlock && inPolyline && polyline.v.size() >= 2) {
+                    XY const first = polyline.v.front(), last = polyline.v.back();
+                    if (polyline.closed && (first.x != last.x || first.y != last.y))
+                        polyline.v.push_back(first);
                     blocks.back().polylines.push_back(polyline);
+                }
                 inPolyline = false;
             }
             continue;
@@ -121,6 +127,8 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
             layer = ok ? l : 0;
             if (entity == "POLYLINE")
                 polyline.layer = layer;
+        } else if (code == "70" && entity == "POLYLINE") {
+            polyline.closed = (value.trimmed().toInt() & 1) != 0;
         } else if (code == "2" && entity == "BLOCK") {
             blocks.back().name = value.toStdString();
         } else if (code == "10") {
