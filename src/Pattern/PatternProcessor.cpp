@@ -128,6 +128,49 @@ void dealPolyline(Block& block, PieceSets& sets, double tolerance)
     }
 }
 
+bool isFinite(Point const& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Drops from a block every position that is not finite but the cut line's
+// (layer 1): polyline vertices (a polyline left with fewer than two goes
+// too), lines with such an end, punch holes and texts. The number dropped.
+std::size_t dropNonFinite(Block& block)
+{
+    std::size_t dropped = 0;
+    for (auto it = block.polylines.begin(); it != block.polylines.end();) {
+        if (it->layer != 1) {
+            std::size_t const before = it->vertices.size();
+            it->vertices.remove_if([](Point const& v) { return !isFinite(v); });
+            dropped += before - it->vertices.size();
+            if (it->vertices.size() < 2) {
+                it = block.polylines.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+    std::size_t const lines = block.lines.size();
+    block.lines.remove_if([](Line const& l) { return l.layer != 1 && !(isFinite(l.start) && isFinite(l.end)); });
+    dropped += lines - block.lines.size();
+    std::size_t const holes = block.punchHoles.size();
+    block.punchHoles.remove_if([](Point const& p) { return !isFinite(p); });
+    dropped += holes - block.punchHoles.size();
+    std::size_t const texts = block.texts.size();
+    block.texts.remove_if([](Text const& t) { return !(std::isfinite(t.x) && std::isfinite(t.y)); });
+    dropped += texts - block.texts.size();
+    return dropped;
+}
+
+bool hasNonFinite(PolylineMap const& set)
+{
+    for (auto const& kv : set)
+        for (Point const& v : kv.second.vertices)
+            if (!isFinite(v))
+                return true;
+    return false;
+}
+
+void warn(QString const& text) { ComposedLine<wchar_t>(GetInlineHelp(1)) << text.toStdWString(); }
+
 } // namespace
 
 PatternProcessor::PatternProcessor(char const* key, char const* context, bool snapWithinScale)
@@ -229,6 +272,7 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
         if (scaled)
             scaleObjectsInSection(section, unitScale);
         for (Block& block : section.blocks) {
+            std::size_t const dropped = dropNonFinite(block);
             DxfPieces piece;
             piece.rotation = 0.0;
             std::string const size = dealText(block, piece);
@@ -246,8 +290,19 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
             block.points.clear();
             block.polylines.clear();
             block.texts.clear();
-            if (!piece.outline.empty())
-                pieces.push_back(std::move(piece));
+            if (piece.outline.empty())
+                continue;
+            QString const name = decode(piece.name);
+            if (hasNonFinite(piece.outline)) {
+                warn(QStringLiteral("Piece \"%1\" left out: its cut line has a coordinate that is not a finite number.")
+                         .arg(name));
+                continue;
+            }
+            if (dropped > 0)
+                warn(QStringLiteral("Piece \"%1\": %2 point(s) with a coordinate that is not a finite number left out.")
+                         .arg(name)
+                         .arg(dropped));
+            pieces.push_back(std::move(piece));
         }
     }
     return pieces;
