@@ -147,6 +147,9 @@ void BasicProcessor::onEndPolyline(ParseState const&)
         } else if (isSamePos(v.front(), v.back())) {
             v.pop_back();
             v.push_back(v.front());
+        } else if (polyline.flags & 1) {
+            // Closed by its flag: it ends as if drawn back to its first vertex.
+            v.push_back(v.front());
         }
     }
     currentVertices = nullptr;

@@ -667,7 +667,7 @@ struct Grammar::definition {
             [notify(self, &Processor::onNewArc)];
         attdef = (header("ATTDEF") >> groups({g8int, g10, g11, g20, g21, g1, generic}))
             [notify(self, &Processor::onNewATTDEF)];
-        vertex = (header("VERTEX") >> groups({g999, g8int, g8text, g10, g20, g30, g40, g50, generic}))
+        vertex = (header("VERTEX") >> groups({g999, g8int, g8text, g10, g20, g30, g39, g40, g50, generic}))
             [notify(self, &Processor::onNewVertex)];
         insert = (header("INSERT") >>
                   groups({g2, g8int, g10, g20, g30, bundle, placeholder, foldable, g42, g50, generic}))

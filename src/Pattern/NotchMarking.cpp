@@ -1,5 +1,6 @@
 #include "Pattern/NotchMarking.h"
 
+#include "Pattern/SegmentCells.h"
 #include "Pieces/CellLevels.h"
 #include "Pieces/PointGrid.h"
 
@@ -16,107 +17,6 @@ namespace ZelSystem {
 namespace DXF {
 
 namespace {
-
-std::size_t const kLevels = 1023 + 1074 + 1;
-
-// Segments filed in cells at least as wide as they are (grown by the
-// tolerance), so the segments near a point are found by its cell at each
-// level in use.
-class SegmentCells {
-public:
-    // Unhashed, the cells of each segment are kept as ranges and every
-    // visit looks at all of them: cheaper for the few visits of most blocks.
-    SegmentCells(double tolerance, bool hashed) : m_tolerance(tolerance), m_hashed(hashed) {}
-
-    void add(Point const& a, Point const& b, int id)
-    {
-        double const x0 = std::min(a.x, b.x) - m_tolerance, x1 = std::max(a.x, b.x) + m_tolerance;
-        double const y0 = std::min(a.y, b.y) - m_tolerance, y1 = std::max(a.y, b.y) + m_tolerance;
-        if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
-            return;
-        double const maxAbs = std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1)));
-        int const level = CellLevels::levelFor(std::max(x1 - x0, y1 - y0), maxAbs);
-        std::int64_t ix0, ix1, iy0, iy1;
-        if (!CellLevels::cellIndex(x0, level, ix0) || !CellLevels::cellIndex(x1, level, ix1) ||
-            !CellLevels::cellIndex(y0, level, iy0) || !CellLevels::cellIndex(y1, level, iy1))
-            return;
-        if (!m_hashed)
-            m_spans.push_back(Span{level, ix0, ix1, iy0, iy1, id});
-        else
-            for (std::int64_t ix = ix0; ix <= ix1; ++ix)
-                for (std::int64_t iy = iy0; iy <= iy1; ++iy)
-                    m_cells[Key{level, ix, iy}].push_back(id);
-        if (!m_used.test(std::size_t(level + 1074))) {
-            m_used.set(std::size_t(level + 1074));
-            m_levels.push_back(level);
-        }
-    }
-
-    // Calls f(id) for every segment filed in the cells of p; each at most once.
-    template <class F>
-    void visit(Point const& p, F&& f) const
-    {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return;
-        if (!m_hashed) {
-            visitSpans(p, f);
-            return;
-        }
-        for (int level : m_levels) {
-            std::int64_t ix, iy;
-            if (!CellLevels::cellIndex(p.x, level, ix) || !CellLevels::cellIndex(p.y, level, iy))
-                continue;
-            auto it = m_cells.find(Key{level, ix, iy});
-            if (it == m_cells.end())
-                continue;
-            for (int id : it->second)
-                f(id);
-        }
-    }
-
-private:
-    // The cells of one segment: those of its level from (x0, y0) to (x1, y1).
-    struct Span {
-        int level;
-        std::int64_t x0, x1, y0, y1;
-        int id;
-    };
-
-    // The segments whose cells hold the cell of p at their level: those
-    // the hashed cells give.
-    template <class F>
-    void visitSpans(Point const& p, F& f) const
-    {
-        for (Span const& s : m_spans) {
-            std::int64_t ix, iy;
-            if (CellLevels::cellIndex(p.x, s.level, ix) && CellLevels::cellIndex(p.y, s.level, iy) && ix >= s.x0 &&
-                ix <= s.x1 && iy >= s.y0 && iy <= s.y1)
-                f(s.id);
-        }
-    }
-
-    struct Key {
-        int level;
-        std::int64_t x;
-        std::int64_t y;
-        bool operator==(Key const& o) const { return level == o.level && x == o.x && y == o.y; }
-    };
-    struct KeyHash {
-        std::size_t operator()(Key const& k) const
-        {
-            std::uint64_t h = CellLevels::mixBits(std::uint64_t(k.x));
-            h = CellLevels::mixBits(h ^ std::uint64_t(k.y));
-            return std::size_t(CellLevels::mixBits(h ^ std::uint64_t(std::int64_t(k.level))));
-        }
-    };
-
-    double m_tolerance;
-    bool m_hashed;
-    std::unordered_map<Key, std::vector<int>, KeyHash> m_cells;
-    std::vector<Span> m_spans;
-    std::bitset<kLevels> m_used;
-    std::vector<int> m_levels;
-};
 
 // A segment of the block: of polyline or line `owner`, from its vertex k.
 struct Segment {
@@ -159,8 +59,12 @@ void takeNotch(Point& vertex, Point const& notch)
 
 bool samePlace(Point const* a, Point const& b) { return a && a->x == b.x && a->y == b.y; }
 
-void insertBetween(Block& block, std::vector<Point const*> const& notches, std::vector<std::size_t> const& loose,
-                   double tolerance, LineNotches& lineNotches)
+// The key of a notch place and a polyline or line it marks a vertex of.
+std::uint64_t placeOwner(std::size_t place, int owner) { return std::uint64_t(place) << 32 | std::uint32_t(owner); }
+
+// places: the last notch point of each place; marks: placeOwner keys, sorted.
+void insertBetween(Block& block, std::vector<Point const*> const& notches, std::vector<std::size_t> const& places,
+                   std::vector<std::uint64_t> const& marks, double tolerance, LineNotches& lineNotches)
 {
     std::vector<Segment> segments;
     std::vector<Polyline*> polylines;
@@ -168,7 +72,7 @@ void insertBetween(Block& block, std::vector<Point const*> const& notches, std::
     // Up to this many points, each looks at every segment of the block:
     // still linear in the block's size.
     std::size_t const kFewPoints = 8;
-    SegmentCells cells(tolerance, loose.size() > kFewPoints);
+    SegmentCells cells(tolerance, places.size() > kFewPoints);
     for (Polyline& polyline : block.polylines) {
         int const owner = int(polylines.size());
         polylines.push_back(&polyline);
@@ -193,11 +97,15 @@ void insertBetween(Block& block, std::vector<Point const*> const& notches, std::
     // Per point, the nearest segment of each owner it lies on.
     std::vector<Insertion> insertions;
     std::vector<std::pair<Insertion, double>> best;
-    for (std::size_t i : loose) {
+    for (std::size_t g = 0; g < places.size(); ++g) {
+        std::size_t const i = places[g];
         Point const& q = *notches[i];
         best.clear();
         cells.visit(q, [&](int id) {
             Segment const& s = segments[std::size_t(id)];
+            // A point on a vertex of this line goes into none of its segments.
+            if (std::binary_search(marks.begin(), marks.end(), placeOwner(g, s.owner)))
+                return;
             double const dx = s.b->x - s.a->x, dy = s.b->y - s.a->y;
             double const t = ((q.x - s.a->x) * dx + (q.y - s.a->y) * dy) / (dx * dx + dy * dy);
             if (!(t > 0.0 && t < 1.0))
@@ -310,31 +218,32 @@ void markNotches(Block& block, double tolerance, LineNotches& lineNotches)
     grid.reserve(places.size());
     for (std::size_t g = 0; g < places.size(); ++g)
         grid.insert(*notches[places[g]], int(g));
-    std::vector<char> marked(places.size(), 0);
+    std::vector<std::uint64_t> marks;  // which place marks a vertex of which polyline or line
+    int owner = 0;
     auto mark = [&](Point& vertex) {
         long last = -1;
         grid.visitWithin(vertex, [&](PointGrid::Entry const& e) {
-            marked[std::size_t(e.id)] = 1;
+            marks.push_back(placeOwner(std::size_t(e.id), owner));
             last = std::max(last, long(places[std::size_t(e.id)]));
             return false;
         });
         if (last >= 0)
             takeNotch(vertex, *notches[std::size_t(last)]);
     };
-    for (Polyline& polyline : block.polylines)
+    for (Polyline& polyline : block.polylines) {
         for (Point& vertex : polyline.vertices)
             mark(vertex);
+        ++owner;
+    }
     for (Line& line : block.lines) {
         mark(line.start);
         mark(line.end);
+        ++owner;
     }
-
-    std::vector<std::size_t> loose;
-    for (std::size_t g = 0; g < places.size(); ++g)
-        if (!marked[g])
-            loose.push_back(places[g]);
-    if (!loose.empty())
-        insertBetween(block, notches, loose, tolerance, lineNotches);
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    if (!places.empty())
+        insertBetween(block, notches, places, marks, tolerance, lineNotches);
 }
 
 } // namespace DXF

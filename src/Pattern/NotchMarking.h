@@ -18,13 +18,14 @@ using LineNotches = std::unordered_map<Line const*, std::vector<Point>>;
 // - every polyline vertex and line end within the tolerance (on both axes)
 //   of a layer-4 point gets kind 3 and the z, angle and thickness of the
 //   last such point of the point list;
-// - a layer-4 point that marks no vertex or line end, but whose foot on a
-//   polyline segment or a line lies strictly inside it and within the
-//   tolerance of it, is inserted there: at the foot, as a vertex of kind 3
-//   with the point's z, angle and thickness. It goes into each polyline it
-//   lies on, on the nearest of its segments (the first at equal distance);
-//   for a line, into lineNotches. Points at the same place make one vertex,
-//   with the values of the last of them.
+// - a layer-4 point whose foot on a segment of a polyline or on a line lies
+//   strictly inside it and within the tolerance of it, and which marks no
+//   vertex of that polyline or end of that line, is inserted there: at the
+//   foot, as a vertex of kind 3 with the point's z, angle and thickness. It
+//   goes into each polyline it lies on, on the nearest of its segments (the
+//   first at equal distance), whatever it marks on other polylines and
+//   lines; for a line, into lineNotches. Points at the same place make one
+//   vertex, with the values of the last of them.
 // Positions within tolerance are found through cells, not by comparing every
 // vertex with every point.
 void markNotches(Block& block, double tolerance, LineNotches& lineNotches);

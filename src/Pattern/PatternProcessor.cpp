@@ -92,8 +92,8 @@ void dealLine(Block const& block, DxfPieces& piece, PieceSets& sets, LineNotches
 }
 
 // The polylines of a block by layer; refinements take the place of the
-// polyline they refine.
-void dealPolyline(Block& block, PieceSets& sets)
+// polyline they refine when they pass through it within `tolerance`.
+void dealPolyline(Block& block, PieceSets& sets, double tolerance)
 {
     // The tree is not read after the build: its polylines move into the sets.
     for (Polyline& polyline : block.polylines) {
@@ -105,14 +105,14 @@ void dealPolyline(Block& block, PieceSets& sets)
             sets.sewing.add(std::move(polyline));
             break;
         case 84:
-            sets.outline.refine(std::move(polyline));
+            sets.outline.refine(std::move(polyline), tolerance);
             break;
         case 85:
         case 86:
-            sets.internal.refine(std::move(polyline));
+            sets.internal.refine(std::move(polyline), tolerance);
             break;
         case 87:
-            sets.sewing.refine(std::move(polyline));
+            sets.sewing.refine(std::move(polyline), tolerance);
             break;
         case 5:
         case 7:
@@ -127,6 +127,49 @@ void dealPolyline(Block& block, PieceSets& sets)
         }
     }
 }
+
+bool isFinite(Point const& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Drops from a block every position that is not finite but the cut line's
+// (layer 1): polyline vertices (a polyline left with fewer than two goes
+// too), lines with such an end, punch holes and texts. The number dropped.
+std::size_t dropNonFinite(Block& block)
+{
+    std::size_t dropped = 0;
+    for (auto it = block.polylines.begin(); it != block.polylines.end();) {
+        if (it->layer != 1) {
+            std::size_t const before = it->vertices.size();
+            it->vertices.remove_if([](Point const& v) { return !isFinite(v); });
+            dropped += before - it->vertices.size();
+            if (it->vertices.size() < 2) {
+                it = block.polylines.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+    std::size_t const lines = block.lines.size();
+    block.lines.remove_if([](Line const& l) { return l.layer != 1 && !(isFinite(l.start) && isFinite(l.end)); });
+    dropped += lines - block.lines.size();
+    std::size_t const holes = block.punchHoles.size();
+    block.punchHoles.remove_if([](Point const& p) { return !isFinite(p); });
+    dropped += holes - block.punchHoles.size();
+    std::size_t const texts = block.texts.size();
+    block.texts.remove_if([](Text const& t) { return !(std::isfinite(t.x) && std::isfinite(t.y)); });
+    dropped += texts - block.texts.size();
+    return dropped;
+}
+
+bool hasNonFinite(PolylineMap const& set)
+{
+    for (auto const& kv : set)
+        for (Point const& v : kv.second.vertices)
+            if (!isFinite(v))
+                return true;
+    return false;
+}
+
+void warn(QString const& text) { ComposedLine<wchar_t>(GetInlineHelp(1)) << text.toStdWString(); }
 
 } // namespace
 
@@ -219,6 +262,8 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
     pieces.reserve(blocks);
     // x * 1.0 is x: a scale of one changes nothing.
     bool const scaled = unitScale != 1.0;
+    // The notch tolerance, read in the file's units, in the scaled ones.
+    double const refinementTolerance = scaled ? pointTolerance * std::fabs(unitScale) : pointTolerance;
     if (scaled)
         for (auto& kv : lineNotches)
             for (Point& p : kv.second)
@@ -227,6 +272,7 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
         if (scaled)
             scaleObjectsInSection(section, unitScale);
         for (Block& block : section.blocks) {
+            std::size_t const dropped = dropNonFinite(block);
             DxfPieces piece;
             piece.rotation = 0.0;
             std::string const size = dealText(block, piece);
@@ -234,7 +280,7 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
             // cut line drawn with LINEs too.
             PieceSets sets(piece);
             dealLine(block, piece, sets, lineNotches);
-            dealPolyline(block, sets);
+            dealPolyline(block, sets, refinementTolerance);
             piece.name = block.name;
             piece.size = size;
             piece.punchHoles = std::move(block.punchHoles);
@@ -244,8 +290,19 @@ std::vector<DxfPieces> PatternProcessor::collectPieces()
             block.points.clear();
             block.polylines.clear();
             block.texts.clear();
-            if (!piece.outline.empty())
-                pieces.push_back(std::move(piece));
+            if (piece.outline.empty())
+                continue;
+            QString const name = decode(piece.name);
+            if (hasNonFinite(piece.outline)) {
+                warn(QStringLiteral("Piece \"%1\" left out: its cut line has a coordinate that is not a finite number.")
+                         .arg(name));
+                continue;
+            }
+            if (dropped > 0)
+                warn(QStringLiteral("Piece \"%1\": %2 point(s) with a coordinate that is not a finite number left out.")
+                         .arg(name)
+                         .arg(dropped));
+            pieces.push_back(std::move(piece));
         }
     }
     return pieces;

@@ -34,9 +34,11 @@ public:
     void onEndBlock(ParseState const& state) override;
 
     // Scales the collected tree to centimetres and sorts each block into a
-    // piece record; blocks without a cut line give none. A block keeps only
-    // its name and place: its entities are in the record or gone. Once per
-    // import.
+    // piece record; blocks without a cut line give none. A position that is
+    // not finite leaves its piece out when it is on the cut line, else it is
+    // dropped; either way one warning line (level 1) names the piece. A
+    // block keeps only its name and place: its entities are in the record
+    // or gone. Once per import.
     std::vector<DxfPieces> collectPieces();
 
     // The snapping tolerance the build hands to the piece builder: the

@@ -125,6 +125,8 @@ void TIIPProcessor::onNewVertex(ParseState const& state)
     vertex.layer = layerOf(code, state);
     if (code.numbers[0] >= 1) {
         if (code.numbers[1] == 2) {
+            // A notch, as a layer-4 point on the vertex would make it.
+            vertex.kind = 3;
             vertex.z = state.z;
             vertex.angle = state.angle;
             vertex.thickness = state.thickness;
@@ -139,8 +141,17 @@ void TIIPProcessor::onNewVertex(ParseState const& state)
     }
     vertex.x = state.x;
     vertex.y = state.y;
-    if (!currentVertices->empty() && isSamePos(currentVertices->back(), vertex, kSamePoint))
+    if (!currentVertices->empty() && isSamePos(currentVertices->back(), vertex, kSamePoint)) {
+        // A notch drawn as a repeat of the vertex before marks that vertex.
+        Point& last = currentVertices->back();
+        if (vertex.kind == 3) {
+            last.kind = 3;
+            last.z = vertex.z;
+            last.angle = vertex.angle;
+            last.thickness = vertex.thickness;
+        }
         return;
+    }
     currentVertices->push_back(vertex);
 }
 

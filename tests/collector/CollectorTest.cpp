@@ -67,6 +67,47 @@ TEST(Collector, DropsRepeatedVerticesAndClosesOnTheFirstVertex)
     EXPECT_EQ(p.currentVertices, nullptr);
 }
 
+// Group 70 bit 1: a polyline drawn without its first vertex repeated is
+// closed all the same, with a copy of its first vertex.
+TEST(Collector, ClosedFlagClosesAPolylineOnItsFirstVertex)
+{
+    struct Case {
+        char const* name;
+        int flags;
+        XY drawn;
+        XY filed;
+        int lastLayer;  // the vertices are drawn on layers 5, 6, ...
+    };
+    Case const cases[] = {
+        {"closed flag", 1, {{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, 5},
+        {"closed flag among others", 1 | 128, {{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, 5},
+        {"closed flag, drawn closed", 1, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, 5},
+        {"closed flag, two vertices", 1, {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}, {0, 0}}, 5},
+        {"other flags only", 128 | 8, {{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}}, 7},
+        {"closed flag, one vertex", 1, {{0, 0}, {0, 0}}, {}, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BasicProcessor p;
+        DxfText t;
+        t.section("BLOCKS").block("A", 0).beginPolyline(0, c.flags);
+        int layer = 5;
+        for (auto const& v : c.drawn)
+            t.vertex(layer++, v.first, v.second);
+        collect(p, t.seqend().endBlock().endSection());
+        Block const& b = onlyBlock(p);
+        if (c.filed.empty()) {
+            EXPECT_TRUE(b.polylines.empty());
+            continue;
+        }
+        ASSERT_EQ(b.polylines.size(), 1u);
+        Polyline const& pl = b.polylines.front();
+        EXPECT_EQ(pl.flags, c.flags);
+        EXPECT_EQ(xy(pl.vertices), c.filed);
+        EXPECT_EQ(pl.vertices.back().layer, c.lastLayer);
+    }
+}
+
 TEST(Collector, RunningIndexIsSharedAndDegenerateEntitiesAreDropped)
 {
     BasicProcessor p;

@@ -1,10 +1,11 @@
 // The real files of the shared corpus imported as garment patterns through
 // the loaded module, checked against what a small DXF reader of this test's
 // own finds in them: per BLOCK with a cut line (layer 1), one piece of that
-// name, its cut line chained into one ring (layer-84 runs in place of the
-// layer-1 runs with the same ends), a notch at every layer-4 point on it,
-// a punch hole per layer-13 point, the grain of the first layer-7 LINE not
-// along +x, the mirror line of the last layer-6 LINE.
+// name, its cut line chained into one ring (a layer-84 run in place of the
+// layer-1 run with its ends that it passes through; a polyline with the
+// closed flag closed), a notch at every layer-4 point on it, a punch hole
+// per layer-13 point, the grain of the first layer-7 LINE not along +x, the
+// mirror line of the last layer-6 LINE.
 #include "support/Corpus.h"
 #include "support/TestSupport.h"
 
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -45,6 +47,7 @@ bool near(XY a, XY b, double t) { return std::fabs(a.x - b.x) <= t && std::fabs(
 struct Run {
     int layer = 0;
     std::vector<XY> v;
+    bool closed = false;  // group 70 bit 1 of a POLYLINE
 };
 
 struct DxfPoint {
@@ -108,8 +111,12 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
                 inPolyline = true;
                 polyline = Run();
             } else if (value == "SEQEND") {
-                if (inBlock && inPolyline && polyline.v.size() >= 2)
+                if (inBlock && inPolyline && polyline.v.size() >= 2) {
+                    XY const first = polyline.v.front(), last = polyline.v.back();
+                    if (polyline.closed && (first.x != last.x || first.y != last.y))
+                        polyline.v.push_back(first);
                     blocks.back().polylines.push_back(polyline);
+                }
                 inPolyline = false;
             }
             continue;
@@ -120,6 +127,8 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
             layer = ok ? l : 0;
             if (entity == "POLYLINE")
                 polyline.layer = layer;
+        } else if (code == "70" && entity == "POLYLINE") {
+            polyline.closed = (value.trimmed().toInt() & 1) != 0;
         } else if (code == "2" && entity == "BLOCK") {
             blocks.back().name = value.toStdString();
         } else if (code == "10") {
@@ -147,7 +156,6 @@ struct Expected {
     bool chains = true;
     std::vector<XY> ring;      // the cut line, without a closing copy of its first vertex
     int notches = 0;           // vertices of the cut contour that carry a notch
-    int between = 0;           // of them, those inserted between two vertices
     std::vector<XY> holes;
     double rotation = 0;
     bool mirror = false;
@@ -175,25 +183,101 @@ bool onSegment(XY p, XY a, XY b, double t)
     return near(p, XY{a.x + s * dx, a.y + s * dy}, t);
 }
 
+// The notches a layer-4 point makes between the vertices of one run: it
+// goes onto the run's nearest segment it lies on when it is at none of the
+// run's own vertices, whatever it marks on other runs and lines; points at
+// one place make one vertex.
+Run withNotches(Run const& run, std::vector<DxfPoint> const& points)
+{
+    struct At {
+        std::size_t segment;
+        double s;
+        XY foot;
+    };
+    std::vector<At> ats;
+    std::vector<XY> places;
+    for (DxfPoint const& p : points) {
+        if (p.layer != 4)
+            continue;
+        bool seen = false;
+        for (XY const& q : places)
+            seen = seen || (q.x == p.at.x && q.y == p.at.y);
+        if (seen)
+            continue;
+        places.push_back(p.at);
+        bool onVertex = false;
+        for (XY const& v : run.v)
+            onVertex = onVertex || near(v, p.at, 0.001);
+        if (onVertex)
+            continue;
+        double best = INFINITY;
+        At at{0, 0, XY()};
+        for (std::size_t i = 0; i + 1 < run.v.size(); ++i) {
+            XY const a = run.v[i], b = run.v[i + 1];
+            if (!onSegment(p.at, a, b, 0.001))
+                continue;
+            double const dx = b.x - a.x, dy = b.y - a.y;
+            double const t = ((p.at.x - a.x) * dx + (p.at.y - a.y) * dy) / (dx * dx + dy * dy);
+            XY const foot{a.x + t * dx, a.y + t * dy};
+            double const d = std::hypot(foot.x - p.at.x, foot.y - p.at.y);
+            if (d < best) {
+                best = d;
+                at = At{i, t, foot};
+            }
+        }
+        if (best < INFINITY)
+            ats.push_back(at);
+    }
+    std::sort(ats.begin(), ats.end(),
+              [](At const& a, At const& b) { return a.segment != b.segment ? a.segment < b.segment : a.s < b.s; });
+    Run out = run;
+    out.v.clear();
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < run.v.size(); ++i) {
+        out.v.push_back(run.v[i]);
+        for (; k < ats.size() && ats[k].segment == i; ++k)
+            out.v.push_back(ats[k].foot);
+    }
+    return out;
+}
+
+// Whether every vertex of run lies within 0.001 of path: of a vertex, or of
+// the foot on a segment.
+bool passesThrough(Run const& path, Run const& run)
+{
+    for (XY const& v : run.v) {
+        bool found = false;
+        for (std::size_t i = 0; i + 1 < path.v.size() && !found; ++i)
+            found = near(v, path.v[i], 0.001) || near(v, path.v[i + 1], 0.001) ||
+                    onSegment(v, path.v[i], path.v[i + 1], 0.001);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 Expected expect(ReadBlock const& b)
 {
     Expected e;
     e.name = b.name;
     // The cut line's runs in file order: LINEs and POLYLINEs share one count.
-    // A layer-84 run takes the place of the layer-1 run with its ends.
+    // Notches go in first; a layer-84 run takes the place of the layer-1 run
+    // with its ends that it passes through.
     std::vector<Run> runs;
     for (Run const& l : b.lines)
         if (l.layer == 1)
-            runs.push_back(l);
+            runs.push_back(withNotches(l, b.points));
     for (Run const& p : b.polylines)
         if (p.layer == 1)
-            runs.push_back(p);
+            runs.push_back(withNotches(p, b.points));
     for (Run const& p : b.polylines) {
         if (p.layer != 84)
             continue;
+        Run const refinement = withNotches(p, b.points);
         for (Run& r : runs) {
-            if (r.layer == 1 && near(r.v.front(), p.v.front(), 1e-5) && near(r.v.back(), p.v.back(), 1e-5)) {
-                r = p;
+            if (r.layer == 1 && near(r.v.front(), p.v.front(), 1e-5) && near(r.v.back(), p.v.back(), 1e-5) &&
+                passesThrough(refinement, r)) {
+                r = refinement;
                 break;
             }
         }
@@ -231,42 +315,17 @@ Expected expect(ReadBlock const& b)
         chain.pop_back();
     e.ring = chain;
 
-    // Notches: a layer-4 point marks every vertex and line end within 0.001;
-    // one that marks none and lies on a segment of the ring is a notch there.
-    std::vector<XY> all;
-    for (Run const& p : b.polylines)
-        all.insert(all.end(), p.v.begin(), p.v.end());
-    for (Run const& l : b.lines)
-        all.insert(all.end(), l.v.begin(), l.v.end());
-    std::vector<bool> marked(e.ring.size(), false);
-    std::vector<XY> between;
-    for (DxfPoint const& p : b.points) {
-        if (p.layer != 4)
-            continue;
-        e.notchPoints.push_back(p);
-        bool marks = false;
-        for (XY const& v : all)
-            marks = marks || near(v, p.at, 0.001);
-        for (std::size_t i = 0; i < e.ring.size(); ++i)
-            if (near(e.ring[i], p.at, 0.001))
-                marked[i] = true;
-        if (marks)
-            continue;
-        for (std::size_t i = 0; i < e.ring.size(); ++i) {
-            if (onSegment(p.at, e.ring[i], e.ring[(i + 1) % e.ring.size()], 0.001)) {
-                bool seen = false;
-                for (XY const& q : between)
-                    seen = seen || (q.x == p.at.x && q.y == p.at.y);
-                if (!seen)
-                    between.push_back(p.at);
-                break;
-            }
-        }
+    // Notches: every vertex of the ring within 0.001 of a layer-4 point, those
+    // inserted between two vertices among them.
+    for (DxfPoint const& p : b.points)
+        if (p.layer == 4)
+            e.notchPoints.push_back(p);
+    for (XY const& v : e.ring) {
+        bool notch = false;
+        for (DxfPoint const& p : e.notchPoints)
+            notch = notch || near(v, p.at, 0.001);
+        e.notches += notch ? 1 : 0;
     }
-    for (bool m : marked)
-        e.notches += m ? 1 : 0;
-    e.between = int(between.size());
-    e.notches += e.between;
 
     for (DxfPoint const& p : b.points)
         if (p.layer == 13)
@@ -434,7 +493,7 @@ TEST_P(PatternCorpus, AamaImportGivesThePiecesAReaderFinds)
             }
             EXPECT_TRUE(found) << "notch at " << p->x << ", " << p->y;
         }
-        EXPECT_EQ(ring.size(), e.ring.size() + std::size_t(e.between));
+        EXPECT_EQ(ring.size(), e.ring.size());
         EXPECT_NEAR(area(points), area(e.ring), 1e-6 * std::max(1.0, area(e.ring)));
         EXPECT_EQ(notches, e.notches);
         ASSERT_EQ(piece.punchHoles.size(), e.holes.size());

@@ -73,8 +73,8 @@ std::string badBody(std::string const& body)
 } // namespace
 
 // Neither format crashes or hangs on these: numbers that do not read stay
-// 0, infinite ones stay infinite, bad codes count as 0; a file without a
-// cut line ends with the warning box.
+// 0, infinite ones leave a cut line out, bad codes count as 0; a file
+// without a cut line ends with the warning box.
 TEST(PatternHostile, BadNumbersAndCodesEndWithAClearOutcome)
 {
     BadFile const files[] = {
@@ -83,7 +83,7 @@ TEST(PatternHostile, BadNumbersAndCodesEndWithAClearOutcome)
          1},
         {"1e400 cut line", badBody(DxfText().beginPolyline("1,0").vertex("1,0", "1e400", "0")
                                        .vertex("1,0", "-1e400", "1e400").vertex("1,0", "0", "1").seqend().str()),
-         1},
+         0},  // left out: its cut line is not finite
         {"huge grain and mirror", badBody(DxfText().polyline(1, {{0, 0}, {10, 0}, {10, 10}, {0, 0}})
                                               .raw("0\nLINE\n8\n7\n10\n1e400\n20\n0\n11\n-1e400\n21\n0\n")
                                               .raw("0\nLINE\n8\n6\n10\n1e308\n20\n1e308\n11\n-1e308\n21\n0\n")

@@ -12,8 +12,13 @@
 #include "Pieces/Snapping.h"
 #include "ZelCore/HostRecord.h"
 #include "pieces/ContourTestUtil.h"
+#include "support/DxfText.h"
+#include "support/ImportRun.h"
 #include "support/PieceInputs.h"
+#include "TrelDB/Document.h"
 
+#include <QSettings>
+#include <QStringList>
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
@@ -135,47 +140,82 @@ TEST(PieceScale, SewingLinesMovedToTheInternalLines)
     EXPECT_EQ(internal.size(), std::size_t(kSewingLines) * 2 - 1 - (kSewingLines - 1));
 }
 
+// Absurd coordinates in a block's cut line, sewing and internal lines, each
+// case imported whole: what it gives is stated, either the piece left out
+// with its warning line (the file then has no valid piece and the import
+// fails), or the piece with what it holds, and its warning line if any.
 TEST(PieceScale, AbsurdCoordinatesNeitherCrashNorHang)
 {
-    AbsurdNumbers numbers(7);
-    auto pick = [&] { return numbers.pick(); };
-    int raised = 0;
-    for (int round = 0; round < 300; ++round) {
-        PolylineMap outline, sewing, internal;
-        for (int k = 0; k < 6; ++k) {
-            outline[k] = segment(k, pick(), pick(), pick(), pick());
-            sewing[10 + k] = segment(10 + k, pick(), pick(), pick(), pick());
-            sewing[10 + k].vertices.push_back(Point(pick(), pick()));
-            internal[20 + k] = sewing[10 + k];
+    struct Case {
+        char const* name;
+        char const* unit;      // the panel's unit: "0" inch, "1" centimetre
+        std::string corner;    // x of the cut line's corner (10, 10)
+        std::string sewing;    // x of the sewing line's middle vertex (5, 2)
+        std::string internal;  // x of the internal line's end (6, 6)
+        bool leftOut;
+        QString warning;         // the line naming the piece, empty for none
+        int cutPoints;           // of a built piece: its cut contour's points,
+        std::size_t internalLines;  // its internal lines (one sewing contour each)
+    };
+    QString const leftOut =
+        QStringLiteral("Piece \"ABSURD\" left out: its cut line has a coordinate that is not a finite number.");
+    QString const dropped =
+        QStringLiteral("Piece \"ABSURD\": 1 point(s) with a coordinate that is not a finite number left out.");
+    Case const cases[] = {
+        {"plain", "1", "10", "5", "6", false, QString(), 4, 1},
+        {"corner at 1e400", "1", "1e400", "5", "6", true, leftOut, 0, 0},
+        {"corner at -1e400", "1", "-1e400", "5", "6", true, leftOut, 0, 0},
+        {"corner at 1.7e308", "1", "1.7e308", "5", "6", false, QString(), 4, 1},
+        {"corner at 1.7e308, beyond the doubles once in inch", "0", "1.7e308", "5", "6", true, leftOut, 0, 0},
+        {"corner at 1e300", "1", "1e300", "5", "6", false, QString(), 4, 1},
+        {"corner at -1e300", "1", "-1e300", "5", "6", false, QString(), 4, 1},
+        {"corner at 1e154", "1", "1e154", "5", "6", false, QString(), 4, 1},
+        {"corner at 4.9e-324", "1", "4.9e-324", "5", "6", false, QString(), 5, 1},
+        {"sewing vertex at 1e400", "1", "10", "1e400", "6", false, dropped, 4, 1},
+        {"sewing vertex at 1e300", "1", "10", "1e300", "6", false, QString(), 4, 1},
+        {"sewing vertex at 2e154", "1", "10", "2e154", "6", false, QString(), 4, 1},
+        {"internal end at -1e400: a line of one point, dropped", "1", "10", "5", "-1e400", false, dropped, 4, 0},
+        {"internal end at 1.7e308", "1", "10", "5", "1.7e308", false, QString(), 4, 1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfText t;
+        t.beginBlocks().block("ABSURD");
+        t.beginPolyline(1).vertex(1, 0, 0).vertex(1, 10, 0).vertex(1, c.corner, "10").vertex(1, 0, 10).vertex(1, 0, 0);
+        t.seqend();
+        t.beginPolyline(14).vertex(14, "1", "1").vertex(14, c.sewing, "2").vertex(14, "9", "1").seqend();
+        t.beginPolyline(8).vertex(8, "2", "2").vertex(8, c.internal, "6").seqend();
+        t.endBlock().endFile();
+        QSettings().setValue("aama_import_options", QStringList({c.unit, "1", "0", "0"}));
+        ImportRun const run = importBytes(t.bytes(), "DXF-AAMA");
+        EXPECT_EQ(run.messages.filter("ABSURD"), c.warning.isEmpty() ? QStringList() : QStringList({c.warning}));
+        if (c.leftOut) {
+            EXPECT_FALSE(run.result);
+            EXPECT_EQ(run.pieceCount(), 0);
+            EXPECT_EQ(run.closing(), "Error processing DXF file");
+            EXPECT_EQ(run.messageBoxes,
+                      QStringList({"Could not import, because the file contains no valid piece.\n"}));
+            continue;
         }
-        // A ring of absurd points chains; random ends rarely do.
-        PolylineMap ring;
-        Point first(pick(), pick()), a = first;
-        for (int k = 0; k < 5; ++k) {
-            Point b = k == 4 ? first : Point(pick(), pick());
-            ring[k] = segment(k, a.x, a.y, b.x, b.y);
-            a = b;
-        }
-        for (PolylineMap* o : {&outline, &ring}) {
-            PolylineMap out = *o, sew = sewing, in = internal;
-            try {
-                deleteOverPointInSewAndinternalline(sew, in);
-                sewPointToBorderPoint(out, sew, pick(), round % 2 == 0);
-            } catch (ZelSystem::AssertionError const&) {
-                ++raised;
-            }
-            PolylineMap single = sewing;
-            single.erase(std::next(single.begin()), single.end());
-            PolylineMap out2 = *o;
-            try {
-                sewPointToBorderPoint(out2, single, pick(), false);
-            } catch (ZelSystem::AssertionError const&) {
-                ++raised;
-            }
-            sewingLinesToInternalLine(sew, in);
-        }
+        EXPECT_TRUE(run.result);
+        EXPECT_EQ(run.closing(), "Import done successfully");
+        ASSERT_EQ(run.pieceCount(), 1);
+        ZelSystem::Piece const& p = *run.document->pieces()[0];
+        ASSERT_EQ(p.contours.size(), 1u);
+        EXPECT_EQ(int(p.contours[0]->points().size()), c.cutPoints);
+        ASSERT_EQ(p.sewingContours.size(), 1u);
+        EXPECT_EQ(p.internalLines.size(), c.internalLines);
+        auto finite = [](ZelSystem::ZelContour const& contour) {
+            for (auto const& q : contour.points())
+                if (!std::isfinite(q->x) || !std::isfinite(q->y))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(finite(*p.contours[0]));
+        EXPECT_TRUE(finite(*p.sewingContours[0]));
+        for (auto const& l : p.internalLines)
+            EXPECT_TRUE(finite(*l));
     }
-    EXPECT_GT(raised, 0);
 }
 
 TEST(PieceScale, InternalLineOfManySegmentsIsOneContour)

@@ -3,6 +3,11 @@
 // where they lie between two; layer-13 points are drill holes.
 #include "PatternRead.h"
 
+#include "TrelDB/Document.h"
+#include "support/ImportRun.h"
+
+#include <cmath>
+
 using namespace PatternTest;
 using ZelSystem::DXF::AAMAProcessor;
 using ZelSystem::DXF::TIIPProcessor;
@@ -167,11 +172,11 @@ TEST(AamaCollection, NotchesOnALineRunThroughItsPolyline)
     EXPECT_EQ(kinds(piece.outline.at(1)), (std::vector<int>{0, 0, 3}));
 }
 
-TEST(AamaCollection, NotchMarkingAVertexIsNotInsertedElsewhere)
+TEST(AamaCollection, RefinementWithAVertexUnderTheNotchTakesItsPlaceNotchAndAll)
 {
-    // The refinement copy has a vertex under the notch, the cut line only a
-    // segment: the notch marks the vertex and the refinement takes the cut
-    // line's place, notch and all.
+    // The refinement has a vertex under the notch, the cut line only a
+    // segment: the notch marks the vertex, goes into the cut line too, and
+    // the refinement, which passes through the cut line, takes its place.
     DxfText body;
     body.polyline(1, {{0, 0}, {10, 0}}).polyline(1, {{10, 0}, {10, 10}, {0, 0}});
     body.polyline(84, {{0, 0}, {4, 0.001}, {10, 0}});
@@ -179,6 +184,87 @@ TEST(AamaCollection, NotchMarkingAVertexIsNotInsertedElsewhere)
     DxfPieces const piece = only(records<AAMAProcessor>(oneBlock("P", body)));
     EXPECT_EQ(xy(piece.outline.at(0)), (XYs{{0, 0}, {4, 0.001}, {10, 0}}));
     EXPECT_EQ(kinds(piece.outline.at(0)), (std::vector<int>{0, 3, 0}));
+}
+
+// Patterns end dart legs, internal, sewing, fold and grade-reference lines
+// on a notch of the cut line: the notch marks their vertex and still goes
+// into every other line it lies on between two vertices.
+TEST(AamaCollection, NotchOnAVertexOfOneLineGoesIntoTheOthersItLiesOn)
+{
+    struct Case {
+        char const* name;
+        bool polyline;  // the other line a POLYLINE, else a LINE
+        int layer;
+        XYs other;
+    };
+    Case const cases[] = {
+        {"internal LINE ending on it", false, 8, {{5, 5}, {5, 0}}},
+        {"internal LINE starting on it", false, 8, {{5, 0}, {5, 5}}},
+        {"internal polyline ending on it", true, 8, {{2, 5}, {4, 4}, {5, 0.0004}}},
+        {"sewing line through it", true, 14, {{1, 1}, {5, 0}, {9, 1}}},
+        {"mirror line ending on it", false, 6, {{5, 0}, {5, 10}}},
+    };
+    for (Case const& c : cases) {
+        for (bool tiip : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (tiip ? " (TIIP)" : ""));
+            DxfText body;
+            TrelTest::Layer const cut = tiip ? TrelTest::Layer("1,0") : TrelTest::Layer(1);
+            body.polyline(cut, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+            if (c.polyline)
+                body.polyline(c.layer, c.other);
+            else
+                body.line(c.layer, c.other[0].first, c.other[0].second, c.other[1].first, c.other[1].second);
+            notch(body, 5, 0, 2, 270);
+            std::vector<DxfPieces> const pieces =
+                tiip ? records<TIIPProcessor>(oneBlock("P", body)) : records<AAMAProcessor>(oneBlock("P", body));
+            DxfPieces const piece = only(pieces);
+            Polyline const& outline = piece.outline.at(0);
+            EXPECT_EQ(xy(outline), (XYs{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
+            EXPECT_EQ(kinds(outline), (std::vector<int>{0, 3, 0, 0, 0, 0}));
+            expectNotch(vertexAt(outline, 1), 2, 270);
+            // The other line keeps its vertices, the one under the point a notch.
+            if (c.layer == 6)
+                continue;
+            PolylineMap const& set = c.layer == 14 ? piece.sewingLines : piece.internalLines;
+            ASSERT_EQ(set.size(), 1u);
+            Polyline const& other = set.begin()->second;
+            EXPECT_EQ(xy(other), c.other);
+            for (Point const& v : other.vertices)
+                EXPECT_EQ(v.kind, std::fabs(v.x - 5) <= 0.001 && std::fabs(v.y) <= 0.001 ? 3 : 0);
+        }
+    }
+}
+
+// A point on a vertex of the cut line is inserted into none of its
+// segments, even one it lies on: a cut line that doubles back on itself.
+TEST(AamaCollection, NotchOnAVertexOfALineIsNotInsertedIntoItsOwnSegments)
+{
+    DxfText body;
+    body.polyline(1, {{0, 0}, {10, 0}, {10, 5}, {5, 0.0005}, {5, 10}, {0, 10}, {0, 0}});
+    notch(body, 5, 0, 1, 90);
+    DxfPieces const piece = only(records<AAMAProcessor>(oneBlock("P", body)));
+    EXPECT_EQ(kinds(piece.outline.at(0)), (std::vector<int>{0, 0, 0, 3, 0, 0, 0}));
+}
+
+// The cut contour of the whole import has the notch at the foot of an
+// internal line.
+TEST(PatternImportNotches, NotchUnderAnInternalLinesEndIsOnTheCutContour)
+{
+    DxfText body;
+    body.polyline(1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}).line(8, 5, 5, 5, 0);
+    notch(body, 5, 0, 0, 270);
+    QSettings().setValue("aama_import_options", QStringList({"1", "1", "0", "0"}));
+    std::string const text = oneBlock("P", body);
+    TrelTest::ImportRun const run = TrelTest::importBytes(QByteArray(text.data(), int(text.size())), "DXF-AAMA");
+    ASSERT_TRUE(run.result);
+    ASSERT_EQ(run.pieceCount(), 1);
+    ZelSystem::Piece const& piece = *run.document->pieces()[0];
+    ASSERT_EQ(piece.contours.size(), 1u);
+    XYs notches;
+    for (auto const& p : piece.contours[0]->points())
+        if (p->hasNotch())
+            notches.emplace_back(p->x, p->y);
+    EXPECT_EQ(notches, (XYs{{5, 0}}));
 }
 
 TEST(AamaCollection, NotchBetweenVerticesGoesIntoEveryPolylineUnderIt)

@@ -181,6 +181,66 @@ TEST(PatternBuild, RefinementsTakeThePlaceOfWhatTheyRefine)
     EXPECT_TRUE(records<AAMAProcessor>(oneBlock("Q", DxfText().polyline(84, {{0, 0}, {10, 0}, {10, 10}}))).empty());
 }
 
+// A refinement takes the place of the run with its ends only when it passes
+// through every vertex of that run, within the notch tolerance of the file's
+// units; CLO's layer 84 holds the control polygon of the cut line instead.
+TEST(PatternBuild, RefinementReplacesOnlyARunItPassesThrough)
+{
+    struct Case {
+        char const* name;
+        ZelSystem::DXF::ImportOptions::Unit unit;
+        XYs refinement;
+        bool replaces;
+    };
+    // The cut line's curved run from (0, 0) to (10, 0), through (5, 5).
+    XYs const run{{0, 0}, {2, 4}, {5, 5}, {8, 4}, {10, 0}};
+    auto const cm = ZelSystem::DXF::ImportOptions::UnitCentimeter;
+    auto const inch = ZelSystem::DXF::ImportOptions::UnitInch;
+    Case const cases[] = {
+        {"control polygon", cm, {{0, 0}, {0, 6}, {10, 6}, {10, 0}}, false},
+        {"denser, through every vertex", cm, {{0, 0}, {1, 2}, {2, 4}, {3.5, 4.5}, {5, 5}, {8, 4}, {9, 2}, {10, 0}},
+         true},
+        {"a smoothed curve beside the vertices", cm, {{0, 0}, {3, 5.5}, {7, 5.5}, {10, 0}}, false},
+        {"a vertex 0.0009 off", cm, {{0, 0}, {2, 4}, {5, 5.0009}, {8, 4}, {10, 0}}, true},
+        {"a vertex 0.002 off", cm, {{0, 0}, {2, 4}, {5, 5.002}, {8, 4}, {10, 0}}, false},
+        {"a vertex 0.0009 inch off", inch, {{0, 0}, {2, 4}, {5, 5.0009}, {8, 4}, {10, 0}}, true},
+        {"a vertex at the foot on a segment", cm, {{0, 0}, {2, 4}, {4, 4.5}, {6, 5.5}, {8, 4}, {10, 0}}, true},
+        {"a segment passing 0.0011 off a vertex", cm, {{0, 0}, {2, 4}, {4, 5.0011}, {6, 5.0011}, {8, 4}, {10, 0}},
+         false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfText t;
+        t.polyline(1, run).polyline(1, {{10, 0}, {0, 0}}).polyline(84, c.refinement);
+        std::unique_ptr<AAMAProcessor> p = fresh<AAMAProcessor>(c.unit);
+        read(*p, oneBlock("P", t));
+        std::vector<DxfPieces> const pieces = p->collectPieces();
+        ASSERT_EQ(pieces.size(), 1u);
+        ASSERT_EQ(keys(pieces[0].outline), (std::vector<int>{0, 1}));
+        Polyline const& first = pieces[0].outline.at(0);
+        EXPECT_EQ(first.layer, c.replaces ? 84 : 1);
+        EXPECT_EQ(first.vertices.size(), c.replaces ? c.refinement.size() : run.size());
+    }
+}
+
+// Of two runs with the same ends, a refinement takes the place of the one it
+// passes through, the second in key order here.
+TEST(PatternBuild, RefinementFindsTheRunItPassesThroughAmongThoseWithItsEnds)
+{
+    for (bool tiip : {false, true}) {
+        DxfText t;
+        t.polyline(tiip ? TrelTest::Layer("1,0") : TrelTest::Layer(1), {{0, 0}, {5, -5}, {10, 0}})
+            .polyline(tiip ? TrelTest::Layer("1,0") : TrelTest::Layer(1), {{0, 0}, {5, 5}, {10, 0}})
+            .polyline(84, {{0, 0}, {2.5, 4}, {5, 5}, {7.5, 4}, {10, 0}});
+        std::vector<DxfPieces> const pieces =
+            tiip ? records<TIIPProcessor>(oneBlock("P", t)) : records<AAMAProcessor>(oneBlock("P", t));
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(pieces[0].outline.at(0).layer, 1);
+        EXPECT_EQ(pieces[0].outline.at(1).layer, 84);
+        EXPECT_EQ(pieces[0].outline.at(1).vertices.size(), 5u);
+    }
+}
+
 TEST(PatternBuild, BlocksWithACutLineInFileOrderNamedAfterTheBlock)
 {
     std::string const text = DxfText()

@@ -170,3 +170,85 @@ TEST(PatternImport, EveryRecordLeftOutEndsAsAFileWithoutAValidPiece)
         }
     }
 }
+
+// A coordinate that is not a finite number: on the cut line it leaves the
+// piece out, elsewhere the point is dropped; one warning line names the
+// piece either way, and the other pieces import.
+TEST(PatternImport, NonFiniteCoordinates)
+{
+    struct Case {
+        char const* name;
+        std::string entity;  // in block BAD, which also has a plain cut line unless it holds one
+        bool cutLine;        // the entity is (part of) the cut line
+        QString warning;     // the line naming BAD, empty for none
+        int points;          // the points of BAD's cut contour, when it imports
+    };
+    std::string const square = DxfText().polyline(1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}).str();
+    QString const leftOut =
+        QStringLiteral("Piece \"BAD\" left out: its cut line has a coordinate that is not a finite number.");
+    auto dropped = [](int n) {
+        return QStringLiteral("Piece \"BAD\": %1 point(s) with a coordinate that is not a finite number left out.")
+            .arg(n);
+    };
+    Case const cases[] = {
+        {"cut-line vertex at 1e400",
+         DxfText().beginPolyline(1).vertex(1, 0, 0).vertex(1, "1e400", "0").vertex(1, 10, 10).vertex(1, 0, 0).seqend()
+             .str(),
+         true, leftOut, 0},
+        {"cut-line vertex at -1e400",
+         DxfText().beginPolyline(1).vertex(1, 0, 0).vertex(1, "10", "-1e400").vertex(1, 10, 10).vertex(1, 0, 0).seqend()
+             .str(),
+         true, leftOut, 0},
+        {"cut-line LINE to -1e400", DxfText().polyline(1, {{0, 0}, {10, 0}, {10, 10}}).raw(
+                                      "0\nLINE\n8\n1\n10\n10\n20\n10\n11\n-1e400\n21\n0\n").str(), true, leftOut, 0},
+        {"sewing-line vertex", DxfText().beginPolyline(14).vertex(14, 1, 1).vertex(14, "1e400", "1").vertex(14, 9, 1)
+                                   .seqend().str(), false, dropped(1), 4},
+        {"internal line of two, one not finite", DxfText().beginPolyline(8).vertex(8, 1, 1).vertex(8, "1e400", "1e400")
+                                                     .seqend().str(), false, dropped(1), 4},
+        {"mirror LINE", std::string("0\nLINE\n8\n6\n10\n0\n20\n1e999\n11\n5\n21\n5\n"), false, dropped(1), 4},
+        {"drill hole", DxfText().raw("0\nPOINT\n8\n13\n10\n1e400\n20\n1\n").point(13, 2, 2).str(), false, dropped(1),
+         4},
+        {"text", DxfText().raw("0\nTEXT\n8\n9\n10\n1e400\n20\n1\n40\n1\n1\nlabel\n").str(), false, dropped(1), 4},
+        {"notch point", DxfText().raw("0\nPOINT\n8\n4\n10\n1e400\n20\n0\n").str(), false, QString(), 4},
+    };
+    QSettings().setValue("aama_import_options", QStringList({"1", "1", "0", "0"}));
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const text = DxfText()
+                                     .beginBlocks()
+                                     .block("BAD")
+                                     .raw(c.cutLine ? "" : square)
+                                     .raw(c.entity)
+                                     .endBlock()
+                                     .block("GOOD")
+                                     .raw(square)
+                                     .endBlock()
+                                     .endFile()
+                                     .str();
+        TrelTest::ImportRun const run = TrelTest::importBytes(QByteArray(text.data(), int(text.size())), "DXF-AAMA");
+        EXPECT_TRUE(run.result);
+        QStringList const named = run.messages.filter("BAD");
+        EXPECT_EQ(named, c.warning.isEmpty() ? QStringList() : QStringList({c.warning}));
+        std::vector<std::string> names;
+        for (auto const& p : run.document->pieces())
+            names.push_back(p->name().toStdString());
+        if (c.points == 0) {
+            EXPECT_EQ(names, std::vector<std::string>({"GOOD"}));
+            continue;
+        }
+        ASSERT_EQ(names, (std::vector<std::string>{"BAD", "GOOD"}));
+        ZelSystem::Piece const& bad = *run.document->pieces()[0];
+        ASSERT_EQ(bad.contours.size(), 1u);
+        EXPECT_EQ(int(bad.contours[0]->points().size()), c.points);
+        for (auto const& q : bad.contours[0]->points())
+            EXPECT_TRUE(std::isfinite(q->x) && std::isfinite(q->y));
+        for (auto const& l : bad.internalLines)
+            for (auto const& q : l->points())
+                EXPECT_TRUE(std::isfinite(q->x) && std::isfinite(q->y));
+        for (auto const& h : bad.punchHoles)
+            EXPECT_TRUE(std::isfinite(h->x) && std::isfinite(h->y));
+        EXPECT_TRUE(bad.mirrorLines.empty());
+        for (auto const& t : bad.texts)
+            EXPECT_TRUE(std::isfinite(t.x) && std::isfinite(t.y));
+    }
+}

@@ -3,6 +3,8 @@
 #include "PatternRead.h"
 
 #include "AssertionError.h"
+#include "TrelDB/Document.h"
+#include "support/ImportRun.h"
 
 using namespace PatternTest;
 using ZelSystem::DXF::TIIPProcessor;
@@ -149,11 +151,46 @@ TEST(TiipCollection, CodedVerticesMarkPunchHolesAndCarryNotchValues)
         layers.push_back(v.layer);
     EXPECT_EQ(layers, (std::vector<int>{3, 3, 3, 1, 0, -3}));
     Point const& noted = vertexAt(line, 3);
-    EXPECT_EQ(noted.kind, 0);
+    EXPECT_EQ(noted.kind, 3);  // a notch
     EXPECT_EQ(noted.z, 1.5);
     EXPECT_EQ(noted.angle, 90.0);
-    EXPECT_EQ(noted.thickness, 0.0);  // the grammar reads no group 39 on a VERTEX
+    EXPECT_EQ(noted.thickness, 2.5);
     EXPECT_EQ(vertexAt(line, 1).z, 0.0);
+    EXPECT_EQ(vertexAt(line, 1).kind, 0);
+}
+
+// A cut line whose notches are coded on its vertices: one with an angle, one
+// with a depth (thickness), one drawn as a repeat of the vertex before it.
+TEST(TiipCollection, NotchVerticesAreNotchesOfTheCutContour)
+{
+    QSettings().setValue("tiip_import_options", QStringList({"1", "1", "0", "0"}));
+    std::string const text = oneBlock("P", DxfText()
+                                           .beginPolyline("1,0")
+                                           .vertex("1,0", 0, 0)
+                                           .vertex("1,2", 10, 0).group(50, 270.0)
+                                           .vertex("1,0", 20, 0)
+                                           .vertex("1,0", 20, 30)
+                                           .vertex("1,2", 20, 30).group(30, -2.0).group(39, 1.0)
+                                           .vertex("1,0", 0, 30)
+                                           .vertex("1,0", 0, 0)
+                                           .seqend());
+    TrelTest::ImportRun const run = TrelTest::importBytes(QByteArray(text.data(), int(text.size())), "DXF-TIIP");
+    ASSERT_TRUE(run.result);
+    ASSERT_EQ(run.pieceCount(), 1);
+    ZelSystem::Piece const& piece = *run.document->pieces()[0];
+    ASSERT_EQ(piece.contours.size(), 1u);
+    std::vector<std::pair<double, double>> at, direction;
+    for (auto const& q : piece.contours[0]->points()) {
+        if (!q->hasNotch())
+            continue;
+        at.emplace_back(q->x, q->y);
+        direction.emplace_back(q->notchX(), q->notchY());
+    }
+    EXPECT_EQ(at, (std::vector<std::pair<double, double>>{{10, 0}, {20, 30}}));
+    ASSERT_EQ(direction.size(), 2u);
+    EXPECT_NEAR(direction[0].first, 0.0, 1e-15);
+    EXPECT_EQ(direction[0].second, -1.0);
+    EXPECT_EQ(direction[1], (std::pair<double, double>(-1.0, -2.0)));  // a depth: its z
 }
 
 TEST(TiipCollection, CodedLinesGiveOnePunchHolePerDistinctEnd)
