@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,34 +17,28 @@ namespace ZelSystem {
 namespace DocumentDump {
 namespace {
 
-// A one-line text made in a kept buffer, with inline appends: a large
+// Writes a one-line text forward from a place with room for it: a large
 // document holds millions of points.
-class LineText {
+class Cursor {
 public:
-    void clear() { m_text.clear(); }
+    explicit Cursor(char* at) : m_at(at) {}
     template <int N>
     void put(char const (&text)[N])
     {
-        m_text.append(text, N - 1);
+        std::memcpy(m_at, text, N - 1);
+        m_at += N - 1;
     }
-    void put(char c) { m_text.push_back(c); }
-    void number(double v)
-    {
-        char buffer[kJsonNumberRoom];
-        m_text.append(buffer, std::size_t(writeJsonNumber(buffer, v) - buffer));
-    }
-    void integer(long long v)
-    {
-        char buffer[kJsonNumberRoom];
-        m_text.append(buffer, std::size_t(writeJsonInteger(buffer, v) - buffer));
-    }
-    char const* data() const { return m_text.data(); }
-    int size() const { return int(m_text.size()); }
-    QByteArray bytes() const { return QByteArray(m_text.data(), int(m_text.size())); }
+    void put(char c) { *m_at++ = c; }
+    void number(double v) { m_at = writeJsonNumber(m_at, v); }
+    void integer(long long v) { m_at = writeJsonInteger(m_at, v); }
+    char* at() const { return m_at; }
 
 private:
-    std::string m_text;
+    char* m_at;
 };
+
+// Room for a point's text: its fixed part, and each grading offset.
+std::size_t pointRoom(ZelPoint const& p) { return 192 + p.gradingOffsets.size() * (2 * kJsonNumberRoom + 8); }
 
 // Numbers distinct objects in the order they are first met: an open-addressing
 // table of their addresses, 12 bytes a slot, at most three quarters full
@@ -157,12 +152,14 @@ private:
     {
         if (!p)
             return Json::null();
-        m_text.clear();
-        pointText(m_text, *p);
-        return Json::oneLineText(m_text.bytes());
+        QByteArray text(int(pointRoom(*p)), Qt::Uninitialized);
+        Cursor out(text.data());
+        pointText(out, *p);
+        text.truncate(int(out.at() - text.constData()));
+        return Json::oneLineText(text);
     }
 
-    void pointText(LineText& out, ZelPoint const& p)
+    void pointText(Cursor& out, ZelPoint const& p)
     {
         out.put("{\"id\": ");
         out.integer(m_ids.id(&p));
@@ -171,7 +168,7 @@ private:
     }
 
     // The point's members after its id, each after a ", ".
-    static void pointFields(LineText& out, ZelPoint const& p)
+    static void pointFields(Cursor& out, ZelPoint const& p)
     {
         out.put(", \"x\": ");
         out.number(p.x);
@@ -216,24 +213,32 @@ private:
             curve.add("control", point(e.curve->control().get()));
             return curve;
         }
-        if (e.point)
-            return Json::oneLineText(pointElement(e).bytes());
+        if (e.point) {
+            QByteArray text(int(elementRoom(e)), Qt::Uninitialized);
+            text.truncate(int(pointElement(text.data(), e) - text.constData()));
+            return Json::oneLineText(text);
+        }
         return Json::object().add("type", Json::string(QStringLiteral("point"))).add("id", Json::null());
     }
 
-    // A point element's one-line text, in the kept buffer.
-    LineText const& pointElement(ZelContour::Element const& e)
+    static std::size_t elementRoom(ZelContour::Element const& e)
     {
-        m_text.clear();
-        m_text.put("{\"type\": \"point\", \"id\": ");
-        m_text.integer(m_ids.id(e.point.get()));
-        pointFields(m_text, *e.point);
+        return 48 + pointRoom(*e.point) + (e.second ? 16 + pointRoom(*e.second) : 0);
+    }
+
+    // A point element's one-line text, written at `at`; returns its end.
+    char* pointElement(char* at, ZelContour::Element const& e)
+    {
+        Cursor out(at);
+        out.put("{\"type\": \"point\", \"id\": ");
+        out.integer(m_ids.id(e.point.get()));
+        pointFields(out, *e.point);
         if (e.second) {
-            m_text.put(", \"second\": ");
-            pointText(m_text, *e.second);
+            out.put(", \"second\": ");
+            pointText(out, *e.second);
         }
-        m_text.put('}');
-        return m_text;
+        out.put('}');
+        return out.at();
     }
 
     // sources: for internal lines, how each one came.
@@ -257,8 +262,7 @@ private:
             m_out.beginArray();
             for (ZelContour::Element const& e : c->elements()) {
                 if (e.point && !e.curve) {
-                    LineText const& text = pointElement(e);
-                    m_out.value(text.data(), text.size());
+                    m_out.value(elementRoom(e), [&](char* at) { return pointElement(at, e); });
                 } else {
                     m_out.value(element(e));
                 }
@@ -296,7 +300,6 @@ private:
 
     JsonStream& m_out;
     IdTable m_ids;
-    LineText m_text;
 };
 
 void hostRecord(JsonStream& out, HostRecord const& record)

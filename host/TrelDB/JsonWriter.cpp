@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -38,12 +39,17 @@ char* writeShortDecimal(char* at, double v)
     if (!(a >= 1e-3 && a < 1e15))
         return nullptr;
     for (int k = 0; k <= 8; ++k) {
-        double const scaled = std::round(a * kPowers[k]);
-        if (scaled >= 9007199254740992.0)  // 2^53: no longer exact
+        double const product = a * kPowers[k];
+        if (product >= 9007199254740992.0)  // 2^53: no longer exact
             return nullptr;
-        if (scaled / kPowers[k] != a)
+        // Rounded half up; the difference is exact below 2^53.
+        auto m = static_cast<long long>(product);
+        if (product - double(m) >= 0.5)
+            ++m;
+        double const scaled = double(m);
+        // m / 10^k is a only when the product lies within two roundings of m.
+        if (std::fabs(product - scaled) > scaled * 1e-15 || scaled / kPowers[k] != a)
             continue;
-        auto const m = static_cast<long long>(scaled);
         if (k == 0 && m >= 100000)
             return nullptr;  // trailing zeros may make the exponent form shorter
         char digits[24];
@@ -231,32 +237,60 @@ void Json::write(QByteArray& out, int indent, int column) const
     out += m_kind == Array ? ']' : '}';
 }
 
-bool Json::writeInline(QByteArray& out, int budget) const
+namespace {
+
+void put(QByteArray& out, char const* text) { out += text; }
+void put(QByteArray& out, QByteArray const& text) { out += text; }
+void put(QByteArray& out, char c) { out += c; }
+void put(ByteText& out, char const* text) { out.append(text, std::strlen(text)); }
+void put(ByteText& out, QByteArray const& text) { out.append(text); }
+void put(ByteText& out, char c) { out.append(c); }
+
+} // namespace
+
+template <typename Out>
+bool Json::writeInlineTo(Out& out, int budget) const
 {
     if (m_kind == Scalar) {
-        out += m_text;
+        put(out, m_text);
     } else if (m_kind == Array) {
-        out += '[';
+        put(out, '[');
         for (std::size_t i = 0; i < m_items.size(); ++i) {
             if (i)
-                out += ", ";
-            if (!m_items[i].writeInline(out, budget) || out.size() > budget)
+                put(out, ", ");
+            if (!m_items[i].writeInlineTo(out, budget) || out.size() > budget)
                 return false;
         }
-        out += ']';
+        put(out, ']');
     } else {
-        out += '{';
+        put(out, '{');
         for (std::size_t i = 0; i < m_members.size(); ++i) {
             if (i)
-                out += ", ";
-            out += m_members[i].first;
-            out += ": ";
-            if (!m_members[i].second.writeInline(out, budget) || out.size() > budget)
+                put(out, ", ");
+            put(out, m_members[i].first);
+            put(out, ": ");
+            if (!m_members[i].second.writeInlineTo(out, budget) || out.size() > budget)
                 return false;
         }
-        out += '}';
+        put(out, '}');
     }
     return out.size() <= budget;
+}
+
+bool Json::writeInline(QByteArray& out, int budget) const { return writeInlineTo(out, budget); }
+
+bool Json::writeInline(ByteText& out, int budget) const { return writeInlineTo(out, budget); }
+
+void ByteText::grow(std::size_t n)
+{
+    std::size_t capacity = std::max<std::size_t>(m_capacity * 2, 256);
+    while (capacity < m_size + n)
+        capacity *= 2;
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (m_size)
+        std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
 }
 
 // ---------------------------------------------------------------- JsonStream
@@ -266,9 +300,9 @@ JsonStream::JsonStream(QIODevice& device) : m_device(device) { m_buffer.reserve(
 void JsonStream::begin(bool object)
 {
     if (m_held) {
-        m_events.push_back({Event::Begin, object, QByteArray(), Json::null()});
+        m_events.push_back({Event::Begin, object, 0, 0});
         separate();
-        m_line += object ? '{' : '[';
+        m_line.append(object ? '{' : '[');
         m_levels.push_back({object, true});
         overflowCheck();
         return;
@@ -277,28 +311,39 @@ void JsonStream::begin(bool object)
     int const column = m_frames.empty() ? 0 : startItem();
     m_frames.push_back({object, indent, column});
     m_held = true;
-    m_line = object ? "{" : "[";
+    m_line.clear();
+    m_line.append(object ? '{' : '[');
     m_budget = kJsonLineWidth - column;
     m_levels.assign(1, {object, true});
     overflowCheck();
 }
 
-void JsonStream::key(char const* name) { quotedKey(quote(name)); }
+void JsonStream::key(char const* name)
+{
+    std::size_t const n = std::strlen(name);
+    char* const at = m_scratch.room(n + 2);
+    at[0] = '"';
+    std::memcpy(at + 1, name, n);
+    at[n + 1] = '"';
+    quotedKey(at, int(n + 2));
+}
 
-void JsonStream::quotedKey(QByteArray quoted)
+void JsonStream::quotedKey(char const* quoted, int size)
 {
     if (m_held) {
         Level& level = m_levels.back();
         if (!level.first)
-            m_line += ", ";
+            m_line.append(", ");
         level.first = false;
-        m_line += quoted;
-        m_line += ": ";
-        m_events.push_back({Event::Key, true, std::move(quoted), Json::null()});
+        m_line.append(quoted, std::size_t(size));
+        m_line.append(": ");
+        m_events.push_back({Event::Key, true, m_eventText.size(), size});
+        m_eventText.append(quoted, std::size_t(size));
         overflowCheck();
         return;
     }
-    m_key = std::move(quoted);
+    m_key.clear();
+    m_key.append(quoted, std::size_t(size));
 }
 
 void JsonStream::value(Json value)
@@ -306,55 +351,64 @@ void JsonStream::value(Json value)
     if (m_held) {
         separate();
         bool const fits = value.writeInline(m_line, m_budget);
-        m_events.push_back({Event::Value, false, QByteArray(), std::move(value)});
+        m_events.push_back({Event::Value, false, int(m_eventValues.size()), 0});
+        m_eventValues.push_back(std::move(value));
         if (!fits)
             breakHeld();
         return;
     }
+    QByteArray text;
     if (m_frames.empty()) {
-        value.write(m_buffer, 0, 0);
-        m_buffer += '\n';
+        value.write(text, 0, 0);
+        text += '\n';
     } else {
         int const column = startItem();
-        value.write(m_buffer, m_frames.back().indent + 2, column);
+        value.write(text, m_frames.back().indent + 2, column);
     }
+    m_buffer.append(text);
     spill(false);
 }
 
 void JsonStream::value(char const* oneLineText, int size)
 {
     if (m_held) {
-        value(Json::oneLineText(QByteArray(oneLineText, size)));
+        separate();
+        m_line.append(oneLineText, std::size_t(size));
+        m_events.push_back({Event::Text, false, m_eventText.size(), size});
+        m_eventText.append(oneLineText, std::size_t(size));
+        overflowCheck();
         return;
     }
     if (!m_frames.empty())
         startItem();
-    m_buffer.append(oneLineText, size);
+    m_buffer.append(oneLineText, std::size_t(size));
     if (m_frames.empty())
-        m_buffer += '\n';
+        m_buffer.append('\n');
     spill(false);
 }
 
 void JsonStream::end()
 {
     if (m_held && m_levels.size() > 1) {
-        m_events.push_back({Event::End, false, QByteArray(), Json::null()});
-        m_line += m_levels.back().object ? '}' : ']';
+        m_events.push_back({Event::End, false, 0, 0});
+        m_line.append(m_levels.back().object ? '}' : ']');
         m_levels.pop_back();
         overflowCheck();
         return;
     }
     if (m_held) {
-        m_line += m_levels.back().object ? '}' : ']';
+        m_line.append(m_levels.back().object ? '}' : ']');
         if (m_line.size() <= m_budget) {
-            m_buffer += m_line;
+            m_buffer.append(m_line.data(), std::size_t(m_line.size()));
             m_held = false;
             m_line.clear();
             m_events.clear();
+            m_eventText.clear();
+            m_eventValues.clear();
             m_levels.clear();
             m_frames.pop_back();
             if (m_frames.empty())
-                m_buffer += '\n';
+                m_buffer.append('\n');
             spill(false);
             return;
         }
@@ -364,11 +418,11 @@ void JsonStream::end()
     Frame const frame = m_frames.back();
     m_frames.pop_back();
     if (frame.items > 0)
-        m_buffer += '\n';
-    m_buffer.append(frame.indent, ' ');
-    m_buffer += frame.object ? '}' : ']';
+        m_buffer.append('\n');
+    m_buffer.spaces(frame.indent);
+    m_buffer.append(frame.object ? '}' : ']');
     if (m_frames.empty())
-        m_buffer += '\n';
+        m_buffer.append('\n');
     spill(false);
 }
 
@@ -384,12 +438,12 @@ int JsonStream::startItem()
 {
     Frame& frame = m_frames.back();
     if (frame.items > 0)
-        m_buffer += ",\n";
-    m_buffer.append(frame.indent + 2, ' ');
+        m_buffer.append(",\n");
+    m_buffer.spaces(frame.indent + 2);
     int column = frame.indent + 2;
     if (frame.object) {
-        m_buffer += m_key;
-        m_buffer += ": ";
+        m_buffer.append(m_key.data(), std::size_t(m_key.size()));
+        m_buffer.append(": ");
         column += m_key.size() + 2;
         m_key.clear();
     }
@@ -401,17 +455,31 @@ void JsonStream::breakHeld()
 {
     std::vector<Event> events;
     events.swap(m_events);
+    ByteText text;
+    std::swap(text, m_eventText);
+    std::vector<Json> values;
+    values.swap(m_eventValues);
     m_held = false;
     m_line.clear();
     m_levels.clear();
-    m_buffer += m_frames.back().object ? "{\n" : "[\n";
-    for (Event& e : events) {
+    m_buffer.append(m_frames.back().object ? "{\n" : "[\n");
+    for (Event const& e : events) {
         switch (e.type) {
         case Event::Begin: begin(e.object); break;
-        case Event::Key: quotedKey(std::move(e.key)); break;
-        case Event::Value: value(std::move(e.value)); break;
+        case Event::Key: quotedKey(text.data() + e.from, e.size); break;
+        case Event::Text: value(text.data() + e.from, e.size); break;
+        case Event::Value: value(std::move(values[std::size_t(e.from)])); break;
         case Event::End: end(); break;
         }
+    }
+    // What is kept for the next one, without its allocations.
+    if (m_events.empty()) {
+        events.clear();
+        m_events.swap(events);
+        text.clear();
+        std::swap(text, m_eventText);
+        values.clear();
+        m_eventValues.swap(values);
     }
     spill(false);
 }
@@ -424,7 +492,7 @@ void JsonStream::separate()
     if (level.object)
         return;
     if (!level.first)
-        m_line += ", ";
+        m_line.append(", ");
     level.first = false;
 }
 
@@ -438,9 +506,9 @@ void JsonStream::spill(bool all)
 {
     if (m_buffer.isEmpty() || (!all && m_buffer.size() < kChunk))
         return;
-    if (!m_failed && m_device.write(m_buffer) != m_buffer.size())
+    if (!m_failed && m_device.write(m_buffer.data(), m_buffer.size()) != m_buffer.size())
         m_failed = true;
-    m_buffer.resize(0);
+    m_buffer.clear();
 }
 
 } // namespace DocumentDump
