@@ -31,6 +31,7 @@ public:
     void put(char c) { *m_at++ = c; }
     void number(double v) { m_at = writeJsonNumber(m_at, v); }
     void integer(long long v) { m_at = writeJsonInteger(m_at, v); }
+    void string(QString const& text) { m_at = writeJsonString(m_at, text); }
     char* at() const { return m_at; }
 
 private:
@@ -277,14 +278,41 @@ private:
     {
         m_out.beginArray();
         for (ZelText const& t : list) {
-            m_out.value(Json::object()
-                            .add("x", Json::number(t.x))
-                            .add("y", Json::number(t.y))
-                            .add("height", Json::number(t.height))
-                            .add("angle", Json::number(t.angle))
-                            .add("text", Json::string(t.text))
-                            .add("style", Json::string(t.style))
-                            .oneLine());
+            std::size_t const room = 96 + 4 * kJsonNumberRoom + jsonStringRoom(t.text) + jsonStringRoom(t.style);
+            m_out.value(room, [&t](char* at) {
+                Cursor out(at);
+                out.put("{\"x\": ");
+                out.number(t.x);
+                out.put(", \"y\": ");
+                out.number(t.y);
+                out.put(", \"height\": ");
+                out.number(t.height);
+                out.put(", \"angle\": ");
+                out.number(t.angle);
+                out.put(", \"text\": ");
+                out.string(t.text);
+                out.put(", \"style\": ");
+                out.string(t.style);
+                out.put('}');
+                return out.at();
+            });
+        }
+        m_out.end();
+    }
+
+    // The log's texts are ASCII and need no escapes.
+    void strings(EditLog const& log)
+    {
+        m_out.beginArray();
+        for (EditLog::Entry const& e : log.entries()) {
+            char text[EditLog::Entry::kTextRoom + 2];
+            text[0] = '"';
+            if (char* const end = e.writeText(text + 1)) {
+                *end = '"';
+                m_out.value(text, int(end + 1 - text));
+            } else {
+                m_out.value(Json::string(e.text()));
+            }
         }
         m_out.end();
     }
@@ -322,8 +350,18 @@ void hostRecord(JsonStream& out, HostRecord const& record)
     out.end();
     out.key("progress");
     out.beginArray();
-    for (HostRecord::Progress const& p : record.progress)
-        out.value(Json::object().add("code", Json::integer(p.code)).add("percent", Json::integer(p.percent)));
+    for (HostRecord::Progress const& p : record.progress) {
+        // Short enough for any line: as the object's one-line form.
+        out.value(64 + 2 * kJsonNumberRoom, [&p](char* at) {
+            Cursor text(at);
+            text.put("{\"code\": ");
+            text.integer(p.code);
+            text.put(", \"percent\": ");
+            text.integer(p.percent);
+            text.put('}');
+            return text.at();
+        });
+    }
     out.end();
     out.key("progressOutOfRange");
     out.beginArray();

@@ -163,6 +163,40 @@ void appendJsonString(QByteArray& out, QString const& text)
     out += '"';
 }
 
+char* writeJsonString(char* at, QString const& text)
+{
+    *at++ = '"';
+    QChar const* const s = text.constData();
+    int const n = text.size();
+    int i = 0;
+    auto put = [&at](unsigned char u) {
+        char hex[8];
+        if (char const* e = escape(u, hex)) {
+            std::size_t const length = std::strlen(e);
+            std::memcpy(at, e, length);
+            at += length;
+        } else {
+            *at++ = char(u);
+        }
+    };
+    for (; i < n; ++i) {
+        ushort const c = s[i].unicode();
+        if (c >= 0x80)
+            break;
+        if (c >= 0x20 && c != '"' && c != '\\')
+            *at++ = char(c);
+        else
+            put(static_cast<unsigned char>(c));
+    }
+    if (i < n) {
+        QByteArray const utf8 = QStringView(s + i, n - i).toUtf8();
+        for (char c : utf8)
+            put(static_cast<unsigned char>(c));
+    }
+    *at++ = '"';
+    return at;
+}
+
 namespace {
 
 QByteArray quote(char const* key)

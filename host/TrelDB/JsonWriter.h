@@ -30,6 +30,10 @@ TRELDB_API void appendJsonString(QByteArray& out, QString const& text);
 constexpr int kJsonNumberRoom = 32;
 TRELDB_API char* writeJsonNumber(char* at, double v);
 TRELDB_API char* writeJsonInteger(char* at, long long v);
+// The text's JSON string (as jsonString) written at `at`, which has room for
+// jsonStringRoom(text) characters; returns its end.
+inline std::size_t jsonStringRoom(QString const& text) { return 6 * std::size_t(text.size()) + 2; }
+TRELDB_API char* writeJsonString(char* at, QString const& text);
 
 // Containers stay on one line when that line fits this width.
 constexpr int kJsonLineWidth = 100;
