@@ -52,27 +52,31 @@ char* writeShortDecimal(char* at, double v)
             continue;
         if (k == 0 && m >= 100000)
             return nullptr;  // trailing zeros may make the exponent form shorter
-        char digits[24];
-        int const n = int(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
+        auto u = static_cast<unsigned long long>(m);
+        int n = 1;
+        for (unsigned long long p = 10; n < 16 && u >= p; p *= 10)
+            ++n;
         if (v < 0)
             *at++ = '-';
-        if (k == 0) {
-            std::memcpy(at, digits, std::size_t(n));
-            return at + n;
+        // Written from its end: the fraction's k digits (with the zeros
+        // before m's digits when m has no more than k), the point, the rest.
+        char* const end = at + (k == 0 ? n : n > k ? n + 1 : k + 2);
+        char* w = end;
+        for (int i = 0; i < k; ++i) {
+            *--w = char('0' + u % 10);
+            u /= 10;
         }
+        if (k > 0)
+            *--w = '.';
         if (n > k) {
-            std::memcpy(at, digits, std::size_t(n - k));
-            at += n - k;
-            *at++ = '.';
-            std::memcpy(at, digits + n - k, std::size_t(k));
-            return at + k;
+            do {
+                *--w = char('0' + u % 10);
+                u /= 10;
+            } while (u);
+        } else {
+            *--w = '0';
         }
-        *at++ = '0';
-        *at++ = '.';
-        for (int z = n; z < k; ++z)
-            *at++ = '0';
-        std::memcpy(at, digits, std::size_t(n));
-        return at + n;
+        return end;
     }
     return nullptr;
 }
