@@ -32,12 +32,71 @@ namespace {
 // coordinates are: m / 10^k for the smallest k that reads back to v, written
 // in the fixed form (the one the shortest text takes in that range); null
 // when v is not such a number.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void putPair(char* at, unsigned pair) { std::memcpy(at, kDigitPairs + 2 * pair, 2); }
+
+// u < 10^7 in decimal; returns its end.
+char* writeSmall(char* at, unsigned u)
+{
+    int const n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : u < 1000000 ? 6 : 7;
+    char* w = at + n;
+    while (u >= 100) {
+        w -= 2;
+        putPair(w, u % 100);
+        u /= 100;
+    }
+    if (u >= 10)
+        putPair(w - 2, u);
+    else
+        w[-1] = char('0' + u);
+    return at + n;
+}
+
+// Below 10^5, a decimal of k <= 8 places that reads back to v is also
+// m / 10^8 with m = v 10^8 rounded (its digits and 8 - k zeros): the
+// fraction's eight digits, the zeros at their end cut off, are the smallest
+// k's. Null when there is no such decimal.
+char* writeShortDecimalBelow1e5(char* at, double v, double a)
+{
+    double const product = a * 1e8;
+    auto m = static_cast<long long>(product);
+    if (product - double(m) >= 0.5)
+        ++m;
+    if (double(m) / 1e8 != a)
+        return nullptr;
+    auto const whole = static_cast<unsigned>(static_cast<unsigned long long>(m) / 100000000u);
+    auto fraction = static_cast<unsigned>(static_cast<unsigned long long>(m) % 100000000u);
+    if (v < 0)
+        *at++ = '-';
+    at = writeSmall(at, whole);
+    if (fraction == 0)
+        return at;
+    *at++ = '.';
+    unsigned const high = fraction / 10000, low = fraction % 10000;
+    putPair(at, high / 100);
+    putPair(at + 2, high % 100);
+    putPair(at + 4, low / 100);
+    putPair(at + 6, low % 100);
+    at += 8;
+    while (at[-1] == '0')
+        --at;
+    return at;
+}
+
 char* writeShortDecimal(char* at, double v)
 {
     static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     double const a = std::fabs(v);
     if (!(a >= 1e-3 && a < 1e15))
         return nullptr;
+    if (a < 1e5) {
+        if (char* const end = writeShortDecimalBelow1e5(at, v, a))
+            return end;
+    }
     for (int k = 0; k <= 8; ++k) {
         double const product = a * kPowers[k];
         if (product >= 9007199254740992.0)  // 2^53: no longer exact

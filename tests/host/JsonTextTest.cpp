@@ -77,6 +77,31 @@ TEST(JsonText, NumbersAsTheShortestText)
         check(v);
 }
 
+// Decimals of up to eight places below 10^5, as coordinates mostly are, and
+// their neighbours: the shortest text, as std::to_chars gives it.
+TEST(JsonText, ShortDecimalsAsTheShortestText)
+{
+    using namespace DocumentDump;
+    std::mt19937_64 random(13);
+    double const powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    auto check = [](double v) {
+        char expected[64];
+        char got[kJsonNumberRoom];
+        std::string const want(expected, std::to_chars(expected, expected + sizeof expected, v).ptr);
+        ASSERT_EQ(std::string(got, writeJsonNumber(got, v)), want) << v;
+    };
+    for (int i = 0; i < 300000; ++i) {
+        int const k = int(random() % 9);
+        double const v = (i % 2 ? -1.0 : 1.0) * double(random() % static_cast<std::uint64_t>(1e5 * powers[k])) / powers[k];
+        check(v);
+        check(std::nextafter(v, HUGE_VAL));
+        check(std::nextafter(v, -HUGE_VAL));
+    }
+    for (double v : {0.001, 0.00100000001, 0.0010000000100000001, 0.5, 99999.99999999, 99999.999999999, 99999.0,
+                     12345.678901, 1e-3 + 1e-11, 0.12345678, 0.123456789})
+        check(v);
+}
+
 // Short and long texts, in one-line containers and in broken ones.
 TEST(JsonText, OneLineTextGivenAsItIs)
 {
