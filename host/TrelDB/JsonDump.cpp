@@ -30,7 +30,13 @@ public:
     }
     void put(char c) { *m_at++ = c; }
     void number(double v) { m_at = writeJsonNumber(m_at, v); }
-    void integer(long long v) { m_at = writeJsonInteger(m_at, v); }
+    void integer(long long v)
+    {
+        if (v >= 0 && v < 10)
+            *m_at++ = char('0' + v);
+        else
+            m_at = writeJsonInteger(m_at, v);
+    }
     void string(QString const& text) { m_at = writeJsonString(m_at, text); }
     char* at() const { return m_at; }
 
@@ -60,6 +66,17 @@ public:
                 return int(m_count++);
             }
         }
+    }
+
+    // Numbers from 0 again; a small table is kept for the next piece.
+    void clear()
+    {
+        if (m_keys.size() > 4096)
+            m_keys = std::vector<void const*>();
+        else
+            std::fill(m_keys.begin(), m_keys.end(), nullptr);
+        m_ids.resize(m_keys.size());
+        m_count = 0;
     }
 
 private:
@@ -95,13 +112,14 @@ private:
     std::size_t m_count = 0;
 };
 
-// Writes one piece into the stream; numbers its distinct points as it meets them.
+// Writes pieces into the stream; numbers the distinct points of each as it meets them.
 class PieceWriter {
 public:
     explicit PieceWriter(JsonStream& out) : m_out(out) {}
 
     void piece(Piece const& piece)
     {
+        m_ids.clear();
         m_out.beginObject();
         m_out.key("name");
         m_out.value(Json::string(piece.name()));
@@ -400,9 +418,10 @@ bool writeJson(QIODevice& device, Document const& document, HostRecord const& re
     out.value(Json::integer(kJsonVersion));
     out.key("pieces");
     out.beginArray();
+    PieceWriter pieces(out);
     for (auto const& piece : document.pieces()) {
         if (piece)
-            PieceWriter(out).piece(*piece);
+            pieces.piece(*piece);
         else
             out.value(Json::null());
     }

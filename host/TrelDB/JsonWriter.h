@@ -57,9 +57,13 @@ public:
     {
         append(text, N - 1);
     }
+    // In steps of 16, into the room past them.
     void spaces(int n)
     {
-        std::memset(room(std::size_t(n)), ' ', std::size_t(n));
+        static constexpr char kSpaces[17] = "                ";
+        char* const at = room(std::size_t(n) + 16);
+        for (int i = 0; i < n; i += 16)
+            std::memcpy(at + i, kSpaces, 16);
         m_size += std::size_t(n);
     }
     // Room for n more bytes at the end, which end() then takes in.
