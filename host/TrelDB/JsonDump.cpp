@@ -44,8 +44,12 @@ private:
     char* m_at;
 };
 
-// Room for a point's text: its fixed part, and each grading offset.
-std::size_t pointRoom(ZelPoint const& p) { return 192 + p.gradingOffsets.size() * (2 * kJsonNumberRoom + 8); }
+// Room for a point's text: its names, id, category, five numbers (with the
+// notch's), and each grading offset.
+std::size_t pointRoom(ZelPoint const& p)
+{
+    return 128 + 5 * kJsonNumberRoom + p.gradingOffsets.size() * (2 * kJsonNumberRoom + 8);
+}
 
 // Numbers distinct objects in the order they are first met: an open-addressing
 // table of their addresses, 12 bytes a slot, at most three quarters full
