@@ -42,6 +42,11 @@ public:
         Entry(Call c, double a, double b = 0.0, double x = 0.0, double y = 0.0) : call(c), values{a, b, x, y} {}
         // The call as text.
         QString text() const;
+        // The same text in ASCII written at `at`, which has room for
+        // kTextRoom bytes; returns its end, or null when a number takes
+        // Qt's own rules (text() then gives it).
+        char* writeText(char* at) const;
+        static constexpr int kTextRoom = 192;
     };
 
     // Reads the log entry by entry, as text.

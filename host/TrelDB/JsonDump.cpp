@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,34 +17,39 @@ namespace ZelSystem {
 namespace DocumentDump {
 namespace {
 
-// A one-line text made in a kept buffer, with inline appends: a large
+// Writes a one-line text forward from a place with room for it: a large
 // document holds millions of points.
-class LineText {
+class Cursor {
 public:
-    void clear() { m_text.clear(); }
+    explicit Cursor(char* at) : m_at(at) {}
     template <int N>
     void put(char const (&text)[N])
     {
-        m_text.append(text, N - 1);
+        std::memcpy(m_at, text, N - 1);
+        m_at += N - 1;
     }
-    void put(char c) { m_text.push_back(c); }
-    void number(double v)
-    {
-        char buffer[kJsonNumberRoom];
-        m_text.append(buffer, std::size_t(writeJsonNumber(buffer, v) - buffer));
-    }
+    void put(char c) { *m_at++ = c; }
+    void number(double v) { m_at = writeJsonNumber(m_at, v); }
     void integer(long long v)
     {
-        char buffer[kJsonNumberRoom];
-        m_text.append(buffer, std::size_t(writeJsonInteger(buffer, v) - buffer));
+        if (v >= 0 && v < 10)
+            *m_at++ = char('0' + v);
+        else
+            m_at = writeJsonInteger(m_at, v);
     }
-    char const* data() const { return m_text.data(); }
-    int size() const { return int(m_text.size()); }
-    QByteArray bytes() const { return QByteArray(m_text.data(), int(m_text.size())); }
+    void string(QString const& text) { m_at = writeJsonString(m_at, text); }
+    char* at() const { return m_at; }
 
 private:
-    std::string m_text;
+    char* m_at;
 };
+
+// Room for a point's text: its names, id, category, five numbers (with the
+// notch's), and each grading offset.
+std::size_t pointRoom(ZelPoint const& p)
+{
+    return 128 + 5 * kJsonNumberRoom + p.gradingOffsets.size() * (2 * kJsonNumberRoom + 8);
+}
 
 // Numbers distinct objects in the order they are first met: an open-addressing
 // table of their addresses, 12 bytes a slot, at most three quarters full
@@ -64,6 +70,17 @@ public:
                 return int(m_count++);
             }
         }
+    }
+
+    // Numbers from 0 again; a small table is kept for the next piece.
+    void clear()
+    {
+        if (m_keys.size() > 4096)
+            m_keys = std::vector<void const*>();
+        else
+            std::fill(m_keys.begin(), m_keys.end(), nullptr);
+        m_ids.resize(m_keys.size());
+        m_count = 0;
     }
 
 private:
@@ -99,13 +116,14 @@ private:
     std::size_t m_count = 0;
 };
 
-// Writes one piece into the stream; numbers its distinct points as it meets them.
+// Writes pieces into the stream; numbers the distinct points of each as it meets them.
 class PieceWriter {
 public:
     explicit PieceWriter(JsonStream& out) : m_out(out) {}
 
     void piece(Piece const& piece)
     {
+        m_ids.clear();
         m_out.beginObject();
         m_out.key("name");
         m_out.value(Json::string(piece.name()));
@@ -157,12 +175,14 @@ private:
     {
         if (!p)
             return Json::null();
-        m_text.clear();
-        pointText(m_text, *p);
-        return Json::oneLineText(m_text.bytes());
+        QByteArray text(int(pointRoom(*p)), Qt::Uninitialized);
+        Cursor out(text.data());
+        pointText(out, *p);
+        text.truncate(int(out.at() - text.constData()));
+        return Json::oneLineText(text);
     }
 
-    void pointText(LineText& out, ZelPoint const& p)
+    void pointText(Cursor& out, ZelPoint const& p)
     {
         out.put("{\"id\": ");
         out.integer(m_ids.id(&p));
@@ -171,7 +191,7 @@ private:
     }
 
     // The point's members after its id, each after a ", ".
-    static void pointFields(LineText& out, ZelPoint const& p)
+    static void pointFields(Cursor& out, ZelPoint const& p)
     {
         out.put(", \"x\": ");
         out.number(p.x);
@@ -216,24 +236,32 @@ private:
             curve.add("control", point(e.curve->control().get()));
             return curve;
         }
-        if (e.point)
-            return Json::oneLineText(pointElement(e).bytes());
+        if (e.point) {
+            QByteArray text(int(elementRoom(e)), Qt::Uninitialized);
+            text.truncate(int(pointElement(text.data(), e) - text.constData()));
+            return Json::oneLineText(text);
+        }
         return Json::object().add("type", Json::string(QStringLiteral("point"))).add("id", Json::null());
     }
 
-    // A point element's one-line text, in the kept buffer.
-    LineText const& pointElement(ZelContour::Element const& e)
+    static std::size_t elementRoom(ZelContour::Element const& e)
     {
-        m_text.clear();
-        m_text.put("{\"type\": \"point\", \"id\": ");
-        m_text.integer(m_ids.id(e.point.get()));
-        pointFields(m_text, *e.point);
+        return 48 + pointRoom(*e.point) + (e.second ? 16 + pointRoom(*e.second) : 0);
+    }
+
+    // A point element's one-line text, written at `at`; returns its end.
+    char* pointElement(char* at, ZelContour::Element const& e)
+    {
+        Cursor out(at);
+        out.put("{\"type\": \"point\", \"id\": ");
+        out.integer(m_ids.id(e.point.get()));
+        pointFields(out, *e.point);
         if (e.second) {
-            m_text.put(", \"second\": ");
-            pointText(m_text, *e.second);
+            out.put(", \"second\": ");
+            pointText(out, *e.second);
         }
-        m_text.put('}');
-        return m_text;
+        out.put('}');
+        return out.at();
     }
 
     // sources: for internal lines, how each one came.
@@ -257,8 +285,7 @@ private:
             m_out.beginArray();
             for (ZelContour::Element const& e : c->elements()) {
                 if (e.point && !e.curve) {
-                    LineText const& text = pointElement(e);
-                    m_out.value(text.data(), text.size());
+                    m_out.value(elementRoom(e), [&](char* at) { return pointElement(at, e); });
                 } else {
                     m_out.value(element(e));
                 }
@@ -273,14 +300,41 @@ private:
     {
         m_out.beginArray();
         for (ZelText const& t : list) {
-            m_out.value(Json::object()
-                            .add("x", Json::number(t.x))
-                            .add("y", Json::number(t.y))
-                            .add("height", Json::number(t.height))
-                            .add("angle", Json::number(t.angle))
-                            .add("text", Json::string(t.text))
-                            .add("style", Json::string(t.style))
-                            .oneLine());
+            std::size_t const room = 96 + 4 * kJsonNumberRoom + jsonStringRoom(t.text) + jsonStringRoom(t.style);
+            m_out.value(room, [&t](char* at) {
+                Cursor out(at);
+                out.put("{\"x\": ");
+                out.number(t.x);
+                out.put(", \"y\": ");
+                out.number(t.y);
+                out.put(", \"height\": ");
+                out.number(t.height);
+                out.put(", \"angle\": ");
+                out.number(t.angle);
+                out.put(", \"text\": ");
+                out.string(t.text);
+                out.put(", \"style\": ");
+                out.string(t.style);
+                out.put('}');
+                return out.at();
+            });
+        }
+        m_out.end();
+    }
+
+    // The log's texts are ASCII and need no escapes.
+    void strings(EditLog const& log)
+    {
+        m_out.beginArray();
+        for (EditLog::Entry const& e : log.entries()) {
+            char text[EditLog::Entry::kTextRoom + 2];
+            text[0] = '"';
+            if (char* const end = e.writeText(text + 1)) {
+                *end = '"';
+                m_out.value(text, int(end + 1 - text));
+            } else {
+                m_out.value(Json::string(e.text()));
+            }
         }
         m_out.end();
     }
@@ -296,7 +350,6 @@ private:
 
     JsonStream& m_out;
     IdTable m_ids;
-    LineText m_text;
 };
 
 void hostRecord(JsonStream& out, HostRecord const& record)
@@ -319,8 +372,18 @@ void hostRecord(JsonStream& out, HostRecord const& record)
     out.end();
     out.key("progress");
     out.beginArray();
-    for (HostRecord::Progress const& p : record.progress)
-        out.value(Json::object().add("code", Json::integer(p.code)).add("percent", Json::integer(p.percent)));
+    for (HostRecord::Progress const& p : record.progress) {
+        // Short enough for any line: as the object's one-line form.
+        out.value(64 + 2 * kJsonNumberRoom, [&p](char* at) {
+            Cursor text(at);
+            text.put("{\"code\": ");
+            text.integer(p.code);
+            text.put(", \"percent\": ");
+            text.integer(p.percent);
+            text.put('}');
+            return text.at();
+        });
+    }
     out.end();
     out.key("progressOutOfRange");
     out.beginArray();
@@ -359,9 +422,10 @@ bool writeJson(QIODevice& device, Document const& document, HostRecord const& re
     out.value(Json::integer(kJsonVersion));
     out.key("pieces");
     out.beginArray();
+    PieceWriter pieces(out);
     for (auto const& piece : document.pieces()) {
         if (piece)
-            PieceWriter(out).piece(*piece);
+            pieces.piece(*piece);
         else
             out.value(Json::null());
     }

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -31,42 +32,110 @@ namespace {
 // coordinates are: m / 10^k for the smallest k that reads back to v, written
 // in the fixed form (the one the shortest text takes in that range); null
 // when v is not such a number.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void putPair(char* at, unsigned pair) { std::memcpy(at, kDigitPairs + 2 * pair, 2); }
+
+// u < 10^7 in decimal; returns its end.
+char* writeSmall(char* at, unsigned u)
+{
+    int const n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : u < 1000000 ? 6 : 7;
+    char* w = at + n;
+    while (u >= 100) {
+        w -= 2;
+        putPair(w, u % 100);
+        u /= 100;
+    }
+    if (u >= 10)
+        putPair(w - 2, u);
+    else
+        w[-1] = char('0' + u);
+    return at + n;
+}
+
+// Below 10^5, a decimal of k <= 8 places that reads back to v is also
+// m / 10^8 with m = v 10^8 rounded (its digits and 8 - k zeros): the
+// fraction's eight digits, the zeros at their end cut off, are the smallest
+// k's. Null when there is no such decimal.
+char* writeShortDecimalBelow1e5(char* at, double v, double a)
+{
+    double const product = a * 1e8;
+    auto m = static_cast<long long>(product);
+    if (product - double(m) >= 0.5)
+        ++m;
+    if (double(m) / 1e8 != a)
+        return nullptr;
+    auto const whole = static_cast<unsigned>(static_cast<unsigned long long>(m) / 100000000u);
+    auto fraction = static_cast<unsigned>(static_cast<unsigned long long>(m) % 100000000u);
+    if (v < 0)
+        *at++ = '-';
+    at = writeSmall(at, whole);
+    if (fraction == 0)
+        return at;
+    *at++ = '.';
+    unsigned const high = fraction / 10000, low = fraction % 10000;
+    putPair(at, high / 100);
+    putPair(at + 2, high % 100);
+    putPair(at + 4, low / 100);
+    putPair(at + 6, low % 100);
+    at += 8;
+    while (at[-1] == '0')
+        --at;
+    return at;
+}
+
 char* writeShortDecimal(char* at, double v)
 {
     static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     double const a = std::fabs(v);
     if (!(a >= 1e-3 && a < 1e15))
         return nullptr;
+    if (a < 1e5) {
+        if (char* const end = writeShortDecimalBelow1e5(at, v, a))
+            return end;
+    }
     for (int k = 0; k <= 8; ++k) {
-        double const scaled = std::round(a * kPowers[k]);
-        if (scaled >= 9007199254740992.0)  // 2^53: no longer exact
+        double const product = a * kPowers[k];
+        if (product >= 9007199254740992.0)  // 2^53: no longer exact
             return nullptr;
-        if (scaled / kPowers[k] != a)
+        // Rounded half up; the difference is exact below 2^53.
+        auto m = static_cast<long long>(product);
+        if (product - double(m) >= 0.5)
+            ++m;
+        double const scaled = double(m);
+        // m / 10^k is a only when the product lies within two roundings of m.
+        if (std::fabs(product - scaled) > scaled * 1e-15 || scaled / kPowers[k] != a)
             continue;
-        auto const m = static_cast<long long>(scaled);
         if (k == 0 && m >= 100000)
             return nullptr;  // trailing zeros may make the exponent form shorter
-        char digits[24];
-        int const n = int(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
+        auto u = static_cast<unsigned long long>(m);
+        int n = 1;
+        for (unsigned long long p = 10; n < 16 && u >= p; p *= 10)
+            ++n;
         if (v < 0)
             *at++ = '-';
-        if (k == 0) {
-            std::memcpy(at, digits, std::size_t(n));
-            return at + n;
+        // Written from its end: the fraction's k digits (with the zeros
+        // before m's digits when m has no more than k), the point, the rest.
+        char* const end = at + (k == 0 ? n : n > k ? n + 1 : k + 2);
+        char* w = end;
+        for (int i = 0; i < k; ++i) {
+            *--w = char('0' + u % 10);
+            u /= 10;
         }
+        if (k > 0)
+            *--w = '.';
         if (n > k) {
-            std::memcpy(at, digits, std::size_t(n - k));
-            at += n - k;
-            *at++ = '.';
-            std::memcpy(at, digits + n - k, std::size_t(k));
-            return at + k;
+            do {
+                *--w = char('0' + u % 10);
+                u /= 10;
+            } while (u);
+        } else {
+            *--w = '0';
         }
-        *at++ = '0';
-        *at++ = '.';
-        for (int z = n; z < k; ++z)
-            *at++ = '0';
-        std::memcpy(at, digits, std::size_t(n));
-        return at + n;
+        return end;
     }
     return nullptr;
 }
@@ -157,6 +226,40 @@ void appendJsonString(QByteArray& out, QString const& text)
     out += '"';
 }
 
+char* writeJsonString(char* at, QString const& text)
+{
+    *at++ = '"';
+    QChar const* const s = text.constData();
+    int const n = text.size();
+    int i = 0;
+    auto put = [&at](unsigned char u) {
+        char hex[8];
+        if (char const* e = escape(u, hex)) {
+            std::size_t const length = std::strlen(e);
+            std::memcpy(at, e, length);
+            at += length;
+        } else {
+            *at++ = char(u);
+        }
+    };
+    for (; i < n; ++i) {
+        ushort const c = s[i].unicode();
+        if (c >= 0x80)
+            break;
+        if (c >= 0x20 && c != '"' && c != '\\')
+            *at++ = char(c);
+        else
+            put(static_cast<unsigned char>(c));
+    }
+    if (i < n) {
+        QByteArray const utf8 = QStringView(s + i, n - i).toUtf8();
+        for (char c : utf8)
+            put(static_cast<unsigned char>(c));
+    }
+    *at++ = '"';
+    return at;
+}
+
 namespace {
 
 QByteArray quote(char const* key)
@@ -231,32 +334,60 @@ void Json::write(QByteArray& out, int indent, int column) const
     out += m_kind == Array ? ']' : '}';
 }
 
-bool Json::writeInline(QByteArray& out, int budget) const
+namespace {
+
+void put(QByteArray& out, char const* text) { out += text; }
+void put(QByteArray& out, QByteArray const& text) { out += text; }
+void put(QByteArray& out, char c) { out += c; }
+void put(ByteText& out, char const* text) { out.append(text, std::strlen(text)); }
+void put(ByteText& out, QByteArray const& text) { out.append(text); }
+void put(ByteText& out, char c) { out.append(c); }
+
+} // namespace
+
+template <typename Out>
+bool Json::writeInlineTo(Out& out, int budget) const
 {
     if (m_kind == Scalar) {
-        out += m_text;
+        put(out, m_text);
     } else if (m_kind == Array) {
-        out += '[';
+        put(out, '[');
         for (std::size_t i = 0; i < m_items.size(); ++i) {
             if (i)
-                out += ", ";
-            if (!m_items[i].writeInline(out, budget) || out.size() > budget)
+                put(out, ", ");
+            if (!m_items[i].writeInlineTo(out, budget) || out.size() > budget)
                 return false;
         }
-        out += ']';
+        put(out, ']');
     } else {
-        out += '{';
+        put(out, '{');
         for (std::size_t i = 0; i < m_members.size(); ++i) {
             if (i)
-                out += ", ";
-            out += m_members[i].first;
-            out += ": ";
-            if (!m_members[i].second.writeInline(out, budget) || out.size() > budget)
+                put(out, ", ");
+            put(out, m_members[i].first);
+            put(out, ": ");
+            if (!m_members[i].second.writeInlineTo(out, budget) || out.size() > budget)
                 return false;
         }
-        out += '}';
+        put(out, '}');
     }
     return out.size() <= budget;
+}
+
+bool Json::writeInline(QByteArray& out, int budget) const { return writeInlineTo(out, budget); }
+
+bool Json::writeInline(ByteText& out, int budget) const { return writeInlineTo(out, budget); }
+
+void ByteText::grow(std::size_t n)
+{
+    std::size_t capacity = std::max<std::size_t>(m_capacity * 2, 256);
+    while (capacity < m_size + n)
+        capacity *= 2;
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (m_size)
+        std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
 }
 
 // ---------------------------------------------------------------- JsonStream
@@ -266,9 +397,9 @@ JsonStream::JsonStream(QIODevice& device) : m_device(device) { m_buffer.reserve(
 void JsonStream::begin(bool object)
 {
     if (m_held) {
-        m_events.push_back({Event::Begin, object, QByteArray(), Json::null()});
+        m_events.push_back({Event::Begin, object, 0, 0});
         separate();
-        m_line += object ? '{' : '[';
+        m_line.append(object ? '{' : '[');
         m_levels.push_back({object, true});
         overflowCheck();
         return;
@@ -277,28 +408,39 @@ void JsonStream::begin(bool object)
     int const column = m_frames.empty() ? 0 : startItem();
     m_frames.push_back({object, indent, column});
     m_held = true;
-    m_line = object ? "{" : "[";
+    m_line.clear();
+    m_line.append(object ? '{' : '[');
     m_budget = kJsonLineWidth - column;
     m_levels.assign(1, {object, true});
     overflowCheck();
 }
 
-void JsonStream::key(char const* name) { quotedKey(quote(name)); }
+void JsonStream::key(char const* name)
+{
+    std::size_t const n = std::strlen(name);
+    char* const at = m_scratch.room(n + 2);
+    at[0] = '"';
+    std::memcpy(at + 1, name, n);
+    at[n + 1] = '"';
+    quotedKey(at, int(n + 2));
+}
 
-void JsonStream::quotedKey(QByteArray quoted)
+void JsonStream::quotedKey(char const* quoted, int size)
 {
     if (m_held) {
         Level& level = m_levels.back();
         if (!level.first)
-            m_line += ", ";
+            m_line.append(", ");
         level.first = false;
-        m_line += quoted;
-        m_line += ": ";
-        m_events.push_back({Event::Key, true, std::move(quoted), Json::null()});
+        m_line.append(quoted, std::size_t(size));
+        m_line.append(": ");
+        m_events.push_back({Event::Key, true, m_eventText.size(), size});
+        m_eventText.append(quoted, std::size_t(size));
         overflowCheck();
         return;
     }
-    m_key = std::move(quoted);
+    m_key.clear();
+    m_key.append(quoted, std::size_t(size));
 }
 
 void JsonStream::value(Json value)
@@ -306,55 +448,64 @@ void JsonStream::value(Json value)
     if (m_held) {
         separate();
         bool const fits = value.writeInline(m_line, m_budget);
-        m_events.push_back({Event::Value, false, QByteArray(), std::move(value)});
+        m_events.push_back({Event::Value, false, int(m_eventValues.size()), 0});
+        m_eventValues.push_back(std::move(value));
         if (!fits)
             breakHeld();
         return;
     }
+    QByteArray text;
     if (m_frames.empty()) {
-        value.write(m_buffer, 0, 0);
-        m_buffer += '\n';
+        value.write(text, 0, 0);
+        text += '\n';
     } else {
         int const column = startItem();
-        value.write(m_buffer, m_frames.back().indent + 2, column);
+        value.write(text, m_frames.back().indent + 2, column);
     }
+    m_buffer.append(text);
     spill(false);
 }
 
 void JsonStream::value(char const* oneLineText, int size)
 {
     if (m_held) {
-        value(Json::oneLineText(QByteArray(oneLineText, size)));
+        separate();
+        m_line.append(oneLineText, std::size_t(size));
+        m_events.push_back({Event::Text, false, m_eventText.size(), size});
+        m_eventText.append(oneLineText, std::size_t(size));
+        overflowCheck();
         return;
     }
     if (!m_frames.empty())
         startItem();
-    m_buffer.append(oneLineText, size);
+    m_buffer.append(oneLineText, std::size_t(size));
     if (m_frames.empty())
-        m_buffer += '\n';
+        m_buffer.append('\n');
     spill(false);
 }
 
 void JsonStream::end()
 {
     if (m_held && m_levels.size() > 1) {
-        m_events.push_back({Event::End, false, QByteArray(), Json::null()});
-        m_line += m_levels.back().object ? '}' : ']';
+        m_events.push_back({Event::End, false, 0, 0});
+        m_line.append(m_levels.back().object ? '}' : ']');
         m_levels.pop_back();
         overflowCheck();
         return;
     }
     if (m_held) {
-        m_line += m_levels.back().object ? '}' : ']';
+        m_line.append(m_levels.back().object ? '}' : ']');
         if (m_line.size() <= m_budget) {
-            m_buffer += m_line;
+            m_buffer.append(m_line.data(), std::size_t(m_line.size()));
             m_held = false;
             m_line.clear();
             m_events.clear();
+            m_eventText.clear();
+            m_eventValues.clear();
             m_levels.clear();
             m_frames.pop_back();
             if (m_frames.empty())
-                m_buffer += '\n';
+                m_buffer.append('\n');
             spill(false);
             return;
         }
@@ -364,11 +515,11 @@ void JsonStream::end()
     Frame const frame = m_frames.back();
     m_frames.pop_back();
     if (frame.items > 0)
-        m_buffer += '\n';
-    m_buffer.append(frame.indent, ' ');
-    m_buffer += frame.object ? '}' : ']';
+        m_buffer.append('\n');
+    m_buffer.spaces(frame.indent);
+    m_buffer.append(frame.object ? '}' : ']');
     if (m_frames.empty())
-        m_buffer += '\n';
+        m_buffer.append('\n');
     spill(false);
 }
 
@@ -384,12 +535,12 @@ int JsonStream::startItem()
 {
     Frame& frame = m_frames.back();
     if (frame.items > 0)
-        m_buffer += ",\n";
-    m_buffer.append(frame.indent + 2, ' ');
+        m_buffer.append(",\n");
+    m_buffer.spaces(frame.indent + 2);
     int column = frame.indent + 2;
     if (frame.object) {
-        m_buffer += m_key;
-        m_buffer += ": ";
+        m_buffer.append(m_key.data(), std::size_t(m_key.size()));
+        m_buffer.append(": ");
         column += m_key.size() + 2;
         m_key.clear();
     }
@@ -401,17 +552,31 @@ void JsonStream::breakHeld()
 {
     std::vector<Event> events;
     events.swap(m_events);
+    ByteText text;
+    std::swap(text, m_eventText);
+    std::vector<Json> values;
+    values.swap(m_eventValues);
     m_held = false;
     m_line.clear();
     m_levels.clear();
-    m_buffer += m_frames.back().object ? "{\n" : "[\n";
-    for (Event& e : events) {
+    m_buffer.append(m_frames.back().object ? "{\n" : "[\n");
+    for (Event const& e : events) {
         switch (e.type) {
         case Event::Begin: begin(e.object); break;
-        case Event::Key: quotedKey(std::move(e.key)); break;
-        case Event::Value: value(std::move(e.value)); break;
+        case Event::Key: quotedKey(text.data() + e.from, e.size); break;
+        case Event::Text: value(text.data() + e.from, e.size); break;
+        case Event::Value: value(std::move(values[std::size_t(e.from)])); break;
         case Event::End: end(); break;
         }
+    }
+    // What is kept for the next one, without its allocations.
+    if (m_events.empty()) {
+        events.clear();
+        m_events.swap(events);
+        text.clear();
+        std::swap(text, m_eventText);
+        values.clear();
+        m_eventValues.swap(values);
     }
     spill(false);
 }
@@ -424,7 +589,7 @@ void JsonStream::separate()
     if (level.object)
         return;
     if (!level.first)
-        m_line += ", ";
+        m_line.append(", ");
     level.first = false;
 }
 
@@ -438,9 +603,9 @@ void JsonStream::spill(bool all)
 {
     if (m_buffer.isEmpty() || (!all && m_buffer.size() < kChunk))
         return;
-    if (!m_failed && m_device.write(m_buffer) != m_buffer.size())
+    if (!m_failed && m_device.write(m_buffer.data(), m_buffer.size()) != m_buffer.size())
         m_failed = true;
-    m_buffer.resize(0);
+    m_buffer.clear();
 }
 
 } // namespace DocumentDump
