@@ -341,7 +341,7 @@ std::vector<std::vector<XY>> chained(std::map<int, Run> set)
     return chains;
 }
 
-// Internal lines, texts and the count of sewing runs of a block.
+// Internal lines, texts and sewing lines of a block.
 void expectLinesAndTexts(ReadBlock const& b, Expected& e)
 {
     std::map<int, Run> outline, internal, sewing;
@@ -378,9 +378,8 @@ void expectLinesAndTexts(ReadBlock const& b, Expected& e)
     }
     e.internalLines = chained(internal);
     e.sewingRuns = static_cast<int>(sewing.size());
-    std::vector<std::vector<XY>> const sewn = chained(sewing);
-    if (sewn.size() == 1 && near(sewn[0].front(), sewn[0].back(), 1e-12))
-        e.sewing = sewn[0];
+    if (sewing.size() == 1 && near(sewing.begin()->second.v.front(), sewing.begin()->second.v.back(), 1e-12))
+        e.sewing = sewing.begin()->second.v;
 
     QTextCodec* const codec = QTextCodec::codecForName("Windows-1252");
     for (DxfText const& t : b.texts) {
