@@ -2,8 +2,9 @@
 // block: every case runs at N and at 4N (the median of several runs each)
 // and the ratio of the two times is printed. About 4 is linear; about 16
 // is quadratic. The cases are made by the generators the tests use
-// (tests/support/PieceInputs.h, tests/support/PatternInputs.h). Only the
-// operation is timed, not the making of its input.
+// (tests/support/PieceInputs.h, tests/support/PatternInputs.h; the nester
+// file of bench/NesterFile.h). Only the operation is timed, not the making
+// of its input.
 //
 // Usage: ScaleBench [N] [name part]   (default N 5000, every case)
 #include "DXFImporter.h"
@@ -14,13 +15,17 @@
 #include "Pieces/SewingLines.h"
 #include "Pieces/Snapping.h"
 #include "TrelDB/Document.h"
+#include "TrelDB/marker/CDbMarkerDrawing.h"
+#include "TrelDB/marker/MarkerReader.h"
 #include "ZelCore/HostRecord.h"
 #include "ZelCore/MessageBoxCloser.h"
 #include "../tests/support/PatternInputs.h"
 #include "../tests/support/PieceInputs.h"
+#include "NesterFile.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -73,6 +78,26 @@ Inputs file(std::string text)
 std::string oneBlock(DxfText const& body)
 {
     return DxfText().beginBlocks().block("BIG").raw(body.str()).endBlock().endFile().str();
+}
+
+// The nester file of k inserts, into the bundled example marker opened
+// afresh (an import places its pieces).
+Inputs nesterInserts(int k)
+{
+    static QByteArray const json = [] {
+        QString path = QString::fromUtf8(__FILE__);
+        path.truncate(path.lastIndexOf('/') + 1);
+        QFile f(path + "../examples/nester-marker.json");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Inputs in = file(NesterFile::generate(k));
+    QString error;
+    in.document->setDrawing(ZelSystem::MarkerReader::readMarker(json, &error));
+    if (!in.document->drawing()) {
+        std::fprintf(stderr, "examples/nester-marker.json: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    return in;
 }
 
 void pieces(Inputs& in)
@@ -223,6 +248,9 @@ int main(int argc, char** argv)
              return record(r);
          },
          pieces},
+        // nester inserts
+        {"nester import, inserts into the example marker", nesterInserts,
+         [](Inputs& in) { import(in, "DXF-NESTER"); }},
     };
 
     char const* const only = argc > 2 ? argv[2] : "";

@@ -6,6 +6,20 @@
 // closed flag closed), a notch at every layer-4 point on it, a punch hole
 // per layer-13 point, the grain of the first layer-7 LINE not along +x, the
 // mirror line of the last layer-6 LINE.
+// Internal lines: LINEs of layer 8, of any layer but 1, 5, 6, 7, 14, 84 to 87
+// and 100, and of layer 7 once the grain is set; POLYLINEs of layer 6, 8 (not
+// when one of the cut line gathered before it has as many vertices and the
+// same first two, within 0.01), of any layer but 1, 5, 7, 14, 84, 87 and 100;
+// a layer-85 or 86 POLYLINE takes the place of one as layer 84 does. Each
+// with its notches, chained as the host contours are: a chain grows only at
+// its end, by the first run in file order whose start (else end) lies below
+// 0.001 squared of its last vertex; a joint at one place keeps one vertex.
+// Texts: of layers 1 to 3 KEY:VALUE with one colon is an information text
+// unless the key is SIZE (any case), else dropped; any other layer, a piece
+// text; each with its place, height and angle.
+// Sewing lines: one closed layer-14 run (a layer-87 one in place of one as
+// layer 84 does) is the sewing contour, turned like the cut line. No shared
+// file has one: pattern-sewing-fixture.dxf beside this test has two.
 #include "support/Corpus.h"
 #include "support/TestSupport.h"
 
@@ -23,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QTextCodec>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +63,7 @@ struct Run {
     int layer = 0;
     std::vector<XY> v;
     bool closed = false;  // group 70 bit 1 of a POLYLINE
+    int order = 0;        // LINEs and POLYLINEs of a block counted together
 };
 
 struct DxfPoint {
@@ -58,11 +74,21 @@ struct DxfPoint {
     double thickness = 0;
 };
 
+struct DxfText {
+    int layer = 0;
+    XY at;
+    double height = 0;
+    double angle = 0;
+    QByteArray text;  // up to a NUL byte
+};
+
 struct ReadBlock {
     std::string name;
     std::vector<Run> polylines;  // in file order
     std::vector<Run> lines;      // two vertices each, in file order
     std::vector<DxfPoint> points;
+    std::vector<DxfText> texts;
+    int entities = 0;            // LINEs and POLYLINEs so far
 };
 
 // A group reader: code line, value line; entities from one "0" to the next.
@@ -76,7 +102,8 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
     bool inBlock = false;
     QByteArray entity;
     int layer = 0;
-    double g10 = 0, g20 = 0, g11 = 0, g21 = 0, g30 = 0, g39 = 0, g50 = 0;
+    double g10 = 0, g20 = 0, g11 = 0, g21 = 0, g30 = 0, g39 = 0, g40 = 0, g50 = 0;
+    QByteArray g1;
     bool inPolyline = false;
     Run polyline;
     auto finish = [&]() {
@@ -88,10 +115,14 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
             if (polyline.v.empty() || polyline.v.back().x != p.x || polyline.v.back().y != p.y)
                 polyline.v.push_back(p);
         } else if (entity == "LINE") {
+            int const order = b.entities++;
             if (g10 != g11 || g20 != g21)
-                b.lines.push_back(Run{layer, {XY{g10, g20}, XY{g11, g21}}});
+                b.lines.push_back(Run{layer, {XY{g10, g20}, XY{g11, g21}}, false, order});
         } else if (entity == "POINT") {
             b.points.push_back(DxfPoint{layer, XY{g10, g20}, g30, g50, g39});
+        } else if (entity == "TEXT") {
+            int const nul = g1.indexOf('\0');
+            b.texts.push_back(DxfText{layer, XY{g10, g20}, g40, g50, nul < 0 ? g1 : g1.left(nul)});
         }
     };
     for (int i = 0; i + 1 < lines.size(); i += 2) {
@@ -101,7 +132,8 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
             finish();
             entity = value;
             layer = 0;
-            g10 = g20 = g11 = g21 = g30 = g39 = g50 = 0;
+            g10 = g20 = g11 = g21 = g30 = g39 = g40 = g50 = 0;
+            g1.clear();
             if (value == "BLOCK") {
                 blocks.push_back(ReadBlock());
                 inBlock = true;
@@ -110,6 +142,8 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
             } else if (value == "POLYLINE") {
                 inPolyline = true;
                 polyline = Run();
+                if (inBlock)
+                    polyline.order = blocks.back().entities++;
             } else if (value == "SEQEND") {
                 if (inBlock && inPolyline && polyline.v.size() >= 2) {
                     XY const first = polyline.v.front(), last = polyline.v.back();
@@ -143,8 +177,12 @@ std::vector<ReadBlock> readBlocks(QByteArray const& data)
             g30 = value.trimmed().toDouble();
         } else if (code == "39") {
             g39 = value.trimmed().toDouble();
+        } else if (code == "40") {
+            g40 = value.trimmed().toDouble();
         } else if (code == "50") {
             g50 = value.trimmed().toDouble();
+        } else if (code == "1" && entity == "TEXT") {
+            g1 = value;
         }
     }
     // Blocks without a name are no pieces of anyone's.
@@ -161,17 +199,25 @@ struct Expected {
     bool mirror = false;
     XY mirrorStart, mirrorEnd;
     std::vector<DxfPoint> notchPoints;
+    std::vector<std::vector<XY>> internalLines;  // one per host contour, in order
+    std::vector<DxfText> infoTexts;
+    std::vector<DxfText> pieceTexts;
+    int sewingRuns = 0;                          // of layer 14
+    std::vector<XY> sewing;                      // when it is one closed run
 };
 
-double area(std::vector<XY> const& ring)
+// Twice the area, above 0 counter-clockwise.
+double turn(std::vector<XY> const& ring)
 {
     double a = 0;
     for (std::size_t i = 0; i < ring.size(); ++i) {
         XY const p = ring[i], q = ring[(i + 1) % ring.size()];
         a += p.x * q.y - q.x * p.y;
     }
-    return std::fabs(a) / 2;
+    return a;
 }
+
+double area(std::vector<XY> const& ring) { return std::fabs(turn(ring)) / 2; }
 
 // The foot of p on segment ab, strictly inside it and within t on both axes.
 bool onSegment(XY p, XY a, XY b, double t)
@@ -254,6 +300,97 @@ bool passesThrough(Run const& path, Run const& run)
             return false;
     }
     return true;
+}
+
+// The first run of set with refinement's ends (within 1e-5, same way round)
+// that it passes through gives way to it, under its own place in the order.
+void refine(std::map<int, Run>& set, Run const& refinement)
+{
+    for (auto& entry : set) {
+        Run const& r = entry.second;
+        if (near(r.v.front(), refinement.v.front(), 1e-5) && near(r.v.back(), refinement.v.back(), 1e-5) &&
+            passesThrough(refinement, r)) {
+            entry.second = refinement;
+            return;
+        }
+    }
+}
+
+// Chains as the host contours are made of a line set.
+std::vector<std::vector<XY>> chained(std::map<int, Run> set)
+{
+    auto joins = [](XY a, XY b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) < 0.001; };
+    std::vector<std::vector<XY>> chains;
+    while (!set.empty()) {
+        std::vector<XY> chain = set.begin()->second.v;
+        set.erase(set.begin());
+        for (auto it = set.begin(); it != set.end();) {
+            std::vector<XY> v = it->second.v;
+            if (!joins(chain.back(), v.front()) && joins(chain.back(), v.back()))
+                std::reverse(v.begin(), v.end());
+            if (!joins(chain.back(), v.front())) {
+                ++it;
+                continue;
+            }
+            chain.insert(chain.end(), v.begin() + (near(chain.back(), v.front(), 1e-12) ? 1 : 0), v.end());
+            set.erase(it);
+            it = set.begin();
+        }
+        chains.push_back(chain);
+    }
+    return chains;
+}
+
+// Internal lines, texts and sewing lines of a block.
+void expectLinesAndTexts(ReadBlock const& b, Expected& e)
+{
+    std::map<int, Run> outline, internal, sewing;
+    double rotation = 0;
+    for (Run const& l : b.lines) {
+        Run const r = withNotches(l, b.points);
+        if (l.layer == 1)
+            outline[l.order] = r;
+        else if (l.layer == 14)
+            sewing[l.order] = r;
+        else if (l.layer == 7 && std::fabs(rotation) <= 1e-12)
+            rotation = std::atan2(l.v[1].y - l.v[0].y, l.v[1].x - l.v[0].x);
+        else if (l.layer != 5 && l.layer != 6 && !(l.layer >= 84 && l.layer <= 87) && l.layer != 100)
+            internal[l.order] = r;
+    }
+    for (Run const& p : b.polylines) {
+        Run const r = withNotches(p, b.points);
+        bool over = false;
+        for (auto const& o : outline)
+            over = over || (o.second.v.size() == r.v.size() && near(o.second.v[0], r.v[0], 0.01) &&
+                            near(o.second.v[1], r.v[1], 0.01));
+        if (p.layer == 1)
+            outline[p.order] = r;
+        else if (p.layer == 84)
+            refine(outline, r);
+        else if (p.layer == 85 || p.layer == 86)
+            refine(internal, r);
+        else if (p.layer == 14)
+            sewing[p.order] = r;
+        else if (p.layer == 87)
+            refine(sewing, r);
+        else if (p.layer != 5 && p.layer != 7 && p.layer != 100 && !(p.layer == 8 && over))
+            internal[p.order] = r;
+    }
+    e.internalLines = chained(internal);
+    e.sewingRuns = static_cast<int>(sewing.size());
+    if (sewing.size() == 1 && near(sewing.begin()->second.v.front(), sewing.begin()->second.v.back(), 1e-12))
+        e.sewing = sewing.begin()->second.v;
+
+    QTextCodec* const codec = QTextCodec::codecForName("Windows-1252");
+    for (DxfText const& t : b.texts) {
+        if (t.layer < 1 || t.layer > 3) {
+            e.pieceTexts.push_back(t);
+            continue;
+        }
+        QStringList const parts = codec->toUnicode(t.text).split(':');
+        if (parts.size() == 2 && parts[0].toUpper() != "SIZE")
+            e.infoTexts.push_back(t);
+    }
 }
 
 Expected expect(ReadBlock const& b)
@@ -346,6 +483,10 @@ Expected expect(ReadBlock const& b)
             e.mirrorEnd = l.v[1];
         }
     }
+    expectLinesAndTexts(b, e);
+    // A closed sewing line has no ends to snap: it is turned like the cut line.
+    if (!e.sewing.empty() && (turn(e.sewing) > 0) != (turn(e.ring) > 0))
+        std::reverse(e.sewing.begin(), e.sewing.end());
     return e;
 }
 
@@ -409,9 +550,13 @@ Imported importData(QByteArray data, char const* format, int unit)
     return run;
 }
 
+// A file of the corpus, else one of this test's own beside it.
 QByteArray corpusData(char const* name)
 {
-    QString const path = TrelTest::corpusFile(name);
+    QString path = TrelTest::corpusFile(name);
+    QString const own = QString::fromUtf8(TREL_SOURCE_DIR) + "/tests/e2e/" + QString::fromUtf8(name);
+    if (path.isEmpty() && QFile::exists(own))
+        path = own;
     if (path.isEmpty())
         return QByteArray();
     QFile file(path);
@@ -509,11 +654,62 @@ TEST_P(PatternCorpus, AamaImportGivesThePiecesAReaderFinds)
             EXPECT_EQ(piece.mirrorLines[0].second->x, e.mirrorEnd.x);
             EXPECT_EQ(piece.mirrorLines[0].second->y, e.mirrorEnd.y);
         }
-        EXPECT_TRUE(piece.sewingContours.empty());
+        // No shared file has a layer-14 or 87 run: the sewing lines are
+        // checked on the fixture beside this test. Open ones are snapped onto
+        // the cut line, which this reader does not follow: for them only
+        // that a sewing contour comes.
+        EXPECT_EQ(piece.sewingContours.empty(), e.sewingRuns == 0);
+        if (!e.sewing.empty()) {
+            ASSERT_EQ(piece.sewingContours.size(), 1u);
+            auto const& got = piece.sewingContours[0]->points();
+            ASSERT_EQ(got.size(), e.sewing.size());
+            std::size_t n = 0;
+            for (auto const& p : got) {
+                EXPECT_TRUE(near(XY{p->x, p->y}, e.sewing[n], 1e-9)) << "sewing vertex " << n;
+                ++n;
+            }
+        }
+
+        ASSERT_EQ(piece.internalLines.size(), e.internalLines.size());
+        for (std::size_t k = 0; k < e.internalLines.size(); ++k) {
+            std::vector<XY> const& line = e.internalLines[k];
+            auto const& got = piece.internalLines[k]->points();
+            ASSERT_EQ(got.size(), line.size()) << "internal line " << k;
+            std::size_t n = 0;
+            for (auto const& p : got) {
+                EXPECT_TRUE(near(XY{p->x, p->y}, line[n], 1e-9))
+                    << "internal line " << k << " vertex " << n << ": " << p->x << ", " << p->y << " not "
+                    << line[n].x << ", " << line[n].y;
+                ++n;
+            }
+        }
+        QTextCodec* const codec = QTextCodec::codecForName("Windows-1252");
+        auto compareTexts = [codec](QList<ZelSystem::ZelText> const& got, std::vector<DxfText> const& want) {
+            ASSERT_EQ(got.size(), static_cast<int>(want.size()));
+            for (int k = 0; k < got.size(); ++k) {
+                DxfText const& t = want[static_cast<std::size_t>(k)];
+                EXPECT_EQ(got[k].text.toStdString(), codec->toUnicode(t.text).toStdString());
+                EXPECT_DOUBLE_EQ(got[k].x, t.at.x);
+                EXPECT_DOUBLE_EQ(got[k].y, t.at.y);
+                EXPECT_DOUBLE_EQ(got[k].height, t.height);
+                EXPECT_DOUBLE_EQ(got[k].angle, t.angle);
+            }
+        };
+        {
+            SCOPED_TRACE("information texts");
+            compareTexts(piece.infoTexts, e.infoTexts);
+        }
+        {
+            SCOPED_TRACE("piece texts");
+            compareTexts(piece.texts, e.pieceTexts);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PatternCorpus, ::testing::ValuesIn(TrelTest::corpusDxfFiles()),
+                         TrelTest::corpusTestName);
+// Two pieces with a closed sewing line each, drawn either way round.
+INSTANTIATE_TEST_SUITE_P(OwnFixture, PatternCorpus, ::testing::Values("pattern-sewing-fixture.dxf"),
                          TrelTest::corpusTestName);
 
 // The default unit, inch, multiplies every coordinate by 2.5396825396825.
