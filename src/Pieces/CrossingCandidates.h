@@ -138,15 +138,28 @@ void visitCandidates(PolylineMap const& outline, std::vector<Probe> const& probe
     std::vector<Box> probeBoxes(probes.size());
     std::vector<bool> usable(probes.size(), false);
     Filing probeFiling;
+    Box all{0.0, -1.0, 0.0, -1.0, 0};  // the probes' boxes together
     for (std::size_t i = 0; i < probes.size(); ++i) {
+        Box const& b = probeBoxes[i];
         Cells c;
-        if (!boxOf(probes[i].from, probes[i].to, probeBoxes[i]) || !cellsOf(probeBoxes[i], probeBoxes[i].level, c))
+        if (!boxOf(probes[i].from, probes[i].to, probeBoxes[i]) || !cellsOf(b, b.level, c))
             continue;
         usable[i] = true;
-        probeFiling.add(probeBoxes[i], int(i));
+        probeFiling.add(b, int(i));
+        bool const first = all.x0 > all.x1;
+        all.x0 = first ? b.x0 : std::min(all.x0, b.x0);
+        all.x1 = first ? b.x1 : std::max(all.x1, b.x1);
+        all.y0 = first ? b.y0 : std::min(all.y0, b.y0);
+        all.y1 = first ? b.y1 : std::max(all.y1, b.y1);
     }
     if (probeFiling.empty())
         return;
+    // Widened well beyond the rounding of a crossing's place.
+    double const margin = 1e-9 * std::max(all.x1 - all.x0, all.y1 - all.y0);
+    all.x0 -= margin;
+    all.x1 += margin;
+    all.y0 -= margin;
+    all.y1 += margin;
     probeFiling.sort();
     int const lowest = probeFiling.lowestLevel();
 
@@ -169,6 +182,14 @@ void visitCandidates(PolylineMap const& outline, std::vector<Probe> const& probe
             continue;
         }
         for (auto a = v.begin(), b = std::next(a); b != v.end(); ++a, ++b, ++node) {
+            // Far from every probe (or not finite): no box to work out.
+            double const x0 = std::min(a->x, b->x);
+            double const x1 = std::max(a->x, b->x);
+            double const y0 = std::min(a->y, b->y);
+            double const y1 = std::max(a->y, b->y);
+            double const m = 1e-9 * std::max(x1 - x0, y1 - y0);
+            if (!(x1 + m >= all.x0 && x0 - m <= all.x1 && y1 + m >= all.y0 && y0 - m <= all.y1))
+                continue;
             Segment s{&*a, &*b, node, Box{}};
             double const dx = b->x - a->x;
             double const dy = b->y - a->y;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -98,7 +99,8 @@ double cross(double ax, double ay, double bx, double by)
 // parameter along inner-end (in (0, 1]) and the crossing, on AB.
 bool crossingOf(Point const& inner, Point const& end, Point const& A, Point const& B, double& t, Point& at)
 {
-    if (Para_Ligne(inner, end, A, B))
+    // Para_Ligne, without copying the points.
+    if (std::fabs((inner.x - end.x) * (A.y - B.y) - (inner.y - end.y) * (A.x - B.x)) <= 1e-12)
         return false;
     double const rx = end.x - inner.x;
     double const ry = end.y - inner.y;
