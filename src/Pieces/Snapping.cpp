@@ -1,6 +1,7 @@
 #include "Pieces/Snapping.h"
 
 #include "AssertionError.h"
+#include "Pieces/CrossingCandidates.h"
 #include "Pieces/LineGeometry.h"
 #include "Pieces/OutlineIndex.h"
 #include "Pieces/PolylineSets.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -97,7 +99,8 @@ double cross(double ax, double ay, double bx, double by)
 // parameter along inner-end (in (0, 1]) and the crossing, on AB.
 bool crossingOf(Point const& inner, Point const& end, Point const& A, Point const& B, double& t, Point& at)
 {
-    if (Para_Ligne(inner, end, A, B))
+    // Para_Ligne, without copying the points.
+    if (std::fabs((inner.x - end.x) * (A.y - B.y) - (inner.y - end.y) * (A.x - B.x)) <= 1e-12)
         return false;
     double const rx = end.x - inner.x;
     double const ry = end.y - inner.y;
@@ -126,33 +129,32 @@ bool crossingOf(Point const& inner, Point const& end, Point const& A, Point cons
 // nearest that inner vertex, a new vertex (kind 0) on the outline, which
 // snapping then puts into it. Lines of two vertices, whose inner vertex is
 // their other end, and closed lines are left alone.
-void cutOvershootingEnds(PolylineMap const& outline, PolylineMap& sewingLines, double snap)
+void cutOvershootingEnds(PolylineMap const& outline, PolylineMap& sewingLines)
 {
-    std::vector<OutlineIndex::Probe> probes;
+    std::vector<CrossingCandidates::Probe> probes;
     std::vector<Point*> ends;
     for (auto& kv : sewingLines) {
         PointList& line = kv.second.vertices;
         if (line.size() < 3 || squareDistancePoint(line.front(), line.back()) < kClosedLine)
             continue;
-        probes.push_back(OutlineIndex::Probe{*std::next(line.begin()), line.front()});
+        probes.push_back(CrossingCandidates::Probe{*std::next(line.begin()), line.front()});
         ends.push_back(&line.front());
-        probes.push_back(OutlineIndex::Probe{*std::next(line.rbegin()), line.back()});
+        probes.push_back(CrossingCandidates::Probe{*std::next(line.rbegin()), line.back()});
         ends.push_back(&line.back());
     }
     if (probes.empty())
         return;
-    OutlineIndex const index(outline, snap);
     struct Best {
         double t = 2.0;
         int node = -1;
         Point at;
     };
     std::vector<Best> best(probes.size());
-    index.visitCrossingCandidates(probes, [&](int probe, int node) {
-        OutlineIndex::Probe const& p = probes[std::size_t(probe)];
+    CrossingCandidates::visitCandidates(outline, probes, [&](int probe, int node, Point const& A, Point const& B) {
+        CrossingCandidates::Probe const& p = probes[std::size_t(probe)];
         double t;
         Point at;
-        if (!crossingOf(p.from, p.to, index.vertex(node), index.vertex(index.next(node)), t, at))
+        if (!crossingOf(p.from, p.to, A, B, t, at))
             return;
         Best& b = best[std::size_t(probe)];
         if (t < b.t || (t == b.t && node < b.node)) {
@@ -429,7 +431,7 @@ void sewPointToBorderPoint(PolylineMap& outline, std::vector<Polyline> chains, P
 
     connectLine(sewingLines);
     dropOutlineOverlaps(outline, sewingLines);
-    cutOvershootingEnds(outline, sewingLines, snappingDistance(tolerance));
+    cutOvershootingEnds(outline, sewingLines);
 
     if (closeOne && sewingLines.size() == 1) {
         PointList& v = sewingLines.begin()->second.vertices;

@@ -2,6 +2,7 @@
 // compared with a literal walk of the same rules (every line, vertex or
 // segment against every other, in key order) on random lattice input, where
 // shared ends, ties and near misses are frequent.
+#include "Pieces/CrossingCandidates.h"
 #include "Pieces/LineGeometry.h"
 #include "Pieces/OutlineIndex.h"
 #include "Pieces/PolylineSets.h"
@@ -516,6 +517,66 @@ TEST(IndexedWalks, CrossingCandidatesHoldEveryCrossing)
                 if (meet) {
                     EXPECT_TRUE(offered.count({int(i), node})) << "round " << round;
                     ++pairs;
+                }
+            }
+        }
+    }
+    EXPECT_GT(pairs, 1000u);
+}
+
+TEST(IndexedWalks, OutlineCrossingCandidatesHoldEveryCrossing)
+{
+    // Several polylines (some of one vertex, some segments of no length)
+    // against probes from far smaller to far larger than their segments:
+    // each pair of segments whose boxes meet is offered once, numbered as
+    // the outline index numbers its vertices.
+    Random rnd(29);
+    std::size_t pairs = 0;
+    for (int round = 0; round < 500; ++round) {
+        PolylineMap outline;
+        int key = rnd.below(3);
+        for (int k = 1 + rnd.below(4); k > 0; --k) {
+            double const scale = rnd.chance(30) ? 0.01 : rnd.chance(30) ? 100.0 : 1.0;
+            XY ring = rnd.chance(15) ? XY{latticePoint(rnd, 6, 1.0)} : randomRing(rnd, 6);
+            for (auto& p : ring)
+                p = {p.first * scale, p.second * (rnd.chance(50) ? 1.0 : scale)};
+            if (rnd.chance(20) && ring.size() > 2)
+                ring.insert(ring.begin() + 1, ring[1]);
+            outline[key] = poly(key, ring);
+            key += 1 + rnd.below(3);
+        }
+        OutlineIndex index(outline, 0.01);
+        std::vector<CrossingCandidates::Probe> probes;
+        for (int k = 1 + rnd.below(12); k > 0; --k) {
+            double const steps[] = {0.001, 0.01, 1.0, 30.0};
+            auto a = latticePoint(rnd, 6, steps[rnd.below(4)]);
+            auto b = latticePoint(rnd, 6, steps[rnd.below(4)]);
+            probes.push_back({Point(a.first, a.second), Point(b.first, b.second)});
+        }
+        std::set<std::pair<int, int>> offered;
+        CrossingCandidates::visitCandidates(outline, probes, [&](int probe, int node, Point const& A, Point const& B) {
+            EXPECT_TRUE(offered.insert({probe, node}).second) << "round " << round;
+            EXPECT_TRUE(same(A, index.vertex(node)) && same(B, index.vertex(index.next(node)))) << "round " << round;
+        });
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            Point const& P = probes[i].from;
+            Point const& Q = probes[i].to;
+            int node = 0;
+            for (auto const& kv : outline) {
+                PointList const& v = kv.second.vertices;
+                for (auto a = v.begin(); a != v.end(); ++a, ++node) {
+                    auto const b = std::next(a);
+                    if (b == v.end())
+                        continue;
+                    bool const meet = !(a->x == b->x && a->y == b->y) &&
+                                      std::max(a->x, b->x) >= std::min(P.x, Q.x) &&
+                                      std::min(a->x, b->x) <= std::max(P.x, Q.x) &&
+                                      std::max(a->y, b->y) >= std::min(P.y, Q.y) &&
+                                      std::min(a->y, b->y) <= std::max(P.y, Q.y);
+                    if (meet) {
+                        EXPECT_TRUE(offered.count({int(i), node})) << "round " << round;
+                        ++pairs;
+                    }
                 }
             }
         }
