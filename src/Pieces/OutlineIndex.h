@@ -7,7 +7,6 @@
 #include "Pieces/PointGrid.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -55,19 +54,6 @@ public:
 
     // Writes the polylines back, each under its key.
     void writeTo(PolylineMap& outline) const;
-
-    // A segment to look for crossings along.
-    struct Probe {
-        Point from;
-        Point to;
-    };
-    // Calls visit(probe, node) once for each probe and each outline segment
-    // (by its first vertex) whose bounding box may meet the probe's: every
-    // segment that crosses a probe is among them (but for segments whose
-    // length overflows a double, which may be missed). The probes and the
-    // segments are filed by their size, and each pair is found from the
-    // smaller of the two, so no probe walks the outline.
-    void visitCrossingCandidates(std::vector<Probe> const& probes, std::function<void(int, int)> const& visit) const;
 
 private:
     struct Node {

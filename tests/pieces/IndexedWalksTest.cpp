@@ -482,48 +482,6 @@ TEST(IndexedWalks, SewingLinesRepeatedByInternalLines)
     }
 }
 
-TEST(IndexedWalks, CrossingCandidatesHoldEveryCrossing)
-{
-    // Probes of every size against outlines of short and long segments: each
-    // pair of segments whose boxes meet is offered, each once (segments of
-    // no length cross nothing and are not filed).
-    Random rnd(23);
-    std::size_t pairs = 0;
-    for (int round = 0; round < 500; ++round) {
-        double const scale = rnd.chance(50) ? 1.0 : 0.01;
-        XY ring = randomRing(rnd, 6);
-        for (auto& p : ring)
-            p = {p.first * scale, p.second};
-        PolylineMap outline = set({poly(0, ring)});
-        OutlineIndex index(outline, 0.01);
-        std::vector<OutlineIndex::Probe> probes;
-        for (int k = 1 + rnd.below(10); k > 0; --k) {
-            auto a = latticePoint(rnd, 6, rnd.chance(50) ? 1.0 : 0.01);
-            auto b = latticePoint(rnd, 6, rnd.chance(50) ? 1.0 : 0.25);
-            probes.push_back({Point(a.first, a.second), Point(b.first, b.second)});
-        }
-        std::set<std::pair<int, int>> offered;
-        index.visitCrossingCandidates(probes, [&](int probe, int node) {
-            EXPECT_TRUE(offered.insert({probe, node}).second) << "round " << round;
-        });
-        for (std::size_t i = 0; i < probes.size(); ++i) {
-            for (int node = 0; node + 1 < int(ring.size()); ++node) {
-                Point const& A = index.vertex(node);
-                Point const& B = index.vertex(index.next(node));
-                bool const meet = !same(A, B) && std::max(A.x, B.x) >= std::min(probes[i].from.x, probes[i].to.x) &&
-                                  std::min(A.x, B.x) <= std::max(probes[i].from.x, probes[i].to.x) &&
-                                  std::max(A.y, B.y) >= std::min(probes[i].from.y, probes[i].to.y) &&
-                                  std::min(A.y, B.y) <= std::max(probes[i].from.y, probes[i].to.y);
-                if (meet) {
-                    EXPECT_TRUE(offered.count({int(i), node})) << "round " << round;
-                    ++pairs;
-                }
-            }
-        }
-    }
-    EXPECT_GT(pairs, 1000u);
-}
-
 TEST(IndexedWalks, OutlineCrossingCandidatesHoldEveryCrossing)
 {
     // Several polylines (some of one vertex, some segments of no length)
